@@ -1,0 +1,54 @@
+#include "cli/cli_app.h"
+
+#include <CLI/CLI.hpp>
+
+#include "cli/common_options.h"
+#include "cli/export_command.h"
+#include "cli/tag_command.h"
+#include "platform/locale_numbers.h"
+
+namespace cantrel {
+
+RunSettings MakeRunSettings(const CommonOptions& common, std::ostream& err) {
+    RunSettings run;
+    std::string error;
+    run.codec = OpenCodePage(ChooseCodePageName(common.codePage), error);
+    if (!run.codec) {
+        err << "Error: " << error << "\n";
+        return run;
+    }
+    run.settings =
+        std::make_unique<DocumentSettings>(DocumentSettings{*run.codec, UserDecimalSeparator()});
+    return run;
+}
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app(
+        "Cantrel turns a karaoke file's timings into time-tagged lyrics: it loads the "
+        "lyrics file beside a .KAS file, writes a [mm:ss.xx] tag in front of each line a "
+        "timing record matches, and exports LRC and SNC lyrics.",
+        "cantrel-cli");
+    app.require_subcommand(1);
+    app.footer(
+        "Exit status: 0 done, 1 a song could not be read, tagged or written, 2 wrong usage.\n"
+        "Run 'cantrel-cli COMMAND --help' for a command's options and an example.");
+
+    CommonOptions common;
+    std::function<int()> action;
+    AddTagCommand(app, common, action, out, err);
+    AddExportCommands(app, common, action, out, err);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help, out, err);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help, out, err);
+    } catch (const CLI::ParseError& error) {
+        app.exit(error, out, err);
+        return kExitUsage;
+    }
+    return action ? action() : kExitUsage;
+}
+
+}  // namespace cantrel

@@ -1,0 +1,60 @@
+#include "cli/song_input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "core/kas_records.h"
+#include "document/lyrics_loading.h"
+#include "document/lyrics_text.h"
+#include "platform/files.h"
+
+namespace cantrel {
+
+void ReportMessage(const Message& message, std::ostream& err) {
+    err << message.title << ": " << message.text << "\n";
+}
+
+bool HasLrcExtension(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".lrc";
+}
+
+bool LoadSongFromKas(const std::string& kasPath, WindowState& state,
+                     const DocumentSettings& settings, std::ostream& err) {
+    // Check the karaoke file first, so a mistyped path is reported as such
+    // rather than as missing lyrics.
+    std::string error;
+    if (!KasFileSource::Open(kasPath, error)) {
+        ReportMessage({"Error", error}, err);
+        return false;
+    }
+    state.KasPath = kasPath;
+    std::optional<Message> problem = LoadLyrics(state, settings);
+    if (problem) {
+        ReportMessage(*problem, err);
+        if (problem->text == kNoLyricsMessage || problem->text == kTooShortMessage) {
+            err << "  lyrics file: " << state.LyricsPath << "\n";
+        }
+        return false;
+    }
+    return true;
+}
+
+bool LoadSongFromLrc(const std::string& lrcPath, WindowState& state,
+                     const DocumentSettings& settings, std::ostream& err) {
+    std::string bytes;
+    std::string error;
+    if (!ReadWholeFile(lrcPath, bytes, error)) {
+        ReportMessage({"Error", error}, err);
+        return false;
+    }
+    DecodedText decoded = DecodeSongText(bytes, settings.codePage);
+    state.LyricsText = NormalizeLineEnds(decoded.text);
+    state.LyricsAreUtf8 = decoded.utf8;
+    return true;
+}
+
+}  // namespace cantrel

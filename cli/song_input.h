@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "document/document_settings.h"
+#include "document/window_state.h"
+
+namespace cantrel {
+
+// Loads a karaoke file as the window would: its lyrics, then the matching
+// pass. Returns false after writing the reason to `err`.
+bool LoadSongFromKas(const std::string& kasPath, WindowState& state,
+                     const DocumentSettings& settings, std::ostream& err);
+
+// Takes an LRC file's text as it is, with its line ends made CR LF.
+bool LoadSongFromLrc(const std::string& lrcPath, WindowState& state,
+                     const DocumentSettings& settings, std::ostream& err);
+
+bool HasLrcExtension(const std::string& path);
+
+void ReportMessage(const Message& message, std::ostream& err);
+
+}  // namespace cantrel

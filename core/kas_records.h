@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace cantrel {
+
+// One four-byte timing record from the head of a karaoke file.
+struct KasRecord {
+    std::uint8_t b0 = 0;
+    std::uint8_t b1 = 0;
+    char syllable[2] = {' ', ' '};
+
+    // The record whose first byte is ';' closes the timing list.
+    bool IsEndMark() const { return b0 == ';'; }
+    // Each time byte carries six bits offset by 64, counting fifths of a second.
+    double Seconds() const { return (64.0 * b0 + b1 - 4160.0) / 5.0; }
+    std::string_view SyllableBytes() const { return {syllable, 2}; }
+};
+
+inline constexpr std::size_t kKasRecordSize = 4;
+inline constexpr std::size_t kRewindRecords = 5;
+
+// Sequential access to the timing list, with the one step back the matcher
+// needs: after giving up a line it reads the last five records again.
+class KasRecordSource {
+  public:
+    virtual ~KasRecordSource() = default;
+    // True once no further whole record can be read; a trailing partial record
+    // of one to three bytes is not a record.
+    virtual bool AtEnd() = 0;
+    virtual KasRecord Next() = 0;
+    // Moves back five records, but never before the first byte.
+    virtual void Rewind() = 0;
+};
+
+// Records held in memory (tests, fuzzing, generated songs).
+class KasBytesSource final : public KasRecordSource {
+  public:
+    explicit KasBytesSource(std::string bytes) : bytes_(std::move(bytes)) {}
+    bool AtEnd() override;
+    KasRecord Next() override;
+    void Rewind() override;
+
+  private:
+    std::string bytes_;
+    std::size_t position_ = 0;
+};
+
+// Records read straight from the file, so a huge file costs no memory: only
+// the records the matcher asks for are read.
+class KasFileSource final : public KasRecordSource {
+  public:
+    // Returns null and sets `error` (a sentence for the user) when the file
+    // cannot be opened for reading.
+    static std::unique_ptr<KasFileSource> Open(const std::string& path, std::string& error);
+
+    bool AtEnd() override;
+    KasRecord Next() override;
+    void Rewind() override;
+
+  private:
+    KasFileSource(std::ifstream stream, std::uint64_t size)
+        : stream_(std::move(stream)), size_(size) {}
+    std::ifstream stream_;
+    std::uint64_t size_ = 0;
+    std::uint64_t position_ = 0;
+};
+
+}  // namespace cantrel

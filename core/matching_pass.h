@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/kas_records.h"
+
+namespace cantrel {
+
+// Turns a record's two syllable bytes into text (the code page's business).
+using SyllableDecoder = std::function<std::u16string(std::string_view bytes)>;
+
+struct MatchOutcome {
+    std::u16string text;                    // the re-tagged lyrics
+    std::int64_t missCount = 0;             // lines passed over untagged
+    std::vector<std::u16string> unmatched;  // tag + syllable of records that found no line
+};
+
+// The matching pass: walks the records and the lines (CR LF ended) side by side,
+// writes each record's tag in front of the line it times, counts the lines it
+// passes over and lists the records that fit no line, then drops from that list
+// every record whose tag ended up in the text.
+//
+// It reads the text once from front to back and writes the result as it goes,
+// so its cost grows linearly with the text and the records.
+MatchOutcome RunMatchingPass(std::u16string text, KasRecordSource& records,
+                             const SyllableDecoder& decodeSyllable);
+
+}  // namespace cantrel

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace cantrel {
+
+// A timed lyric line starts with the ten characters "[mm:ss.xx]".
+inline constexpr std::size_t kTimeTagLength = 10;
+
+// The tag for a time in seconds. Negative (and not-a-number) times show as
+// "[00:00.00]"; a seconds part that rounds up to 60.00 carries into the
+// minutes; times of 100 minutes or more show as "[99:59.99]", so a tag is
+// always exactly ten characters.
+std::u16string FormatTimeTag(double seconds);
+
+// The time of a line that starts with a tag: minutes, seconds and hundredths
+// are each read leniently from their two characters, so a damaged tag such as
+// "[ab:cd.ef]" reads as 0 rather than failing.
+double ReadTimeTag(std::u16string_view line);
+
+// Three places decide differently whether a line carries a tag, and each keeps
+// its own rule: the matcher only strips a tag that has words after it, the SNC
+// writer accepts a bare tag, and the clean-up trusts the opening bracket alone.
+bool IsTaggedForMatching(std::u16string_view line);
+bool IsTaggedForSnc(std::u16string_view line);
+bool IsTaggedForCleanUp(std::u16string_view line);
+
+}  // namespace cantrel

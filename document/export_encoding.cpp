@@ -1,0 +1,35 @@
+#include "document/export_encoding.h"
+
+#include <cstdio>
+
+#include "platform/unicode_text.h"
+
+namespace cantrel {
+
+const TextCodec& ExportCodec(const WindowState& state, const DocumentSettings& settings) {
+    return state.LyricsAreUtf8 ? Utf8Codec() : settings.codePage;
+}
+
+std::string UnencodableMessage(const UnencodableCharacter& problem, std::int64_t line,
+                               const TextCodec& codec) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(problem.character));
+    std::u16string shown;
+    if (problem.character > 0xFFFF) {
+        char32_t c = problem.character - 0x10000;
+        shown += static_cast<char16_t>(0xD800 + (c >> 10));
+        shown += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else if (problem.character >= 0x20 &&
+               (problem.character < 0xD800 || problem.character > 0xDFFF)) {
+        shown += static_cast<char16_t>(problem.character);
+    }
+    std::string text = "Line " + std::to_string(line) + " holds ";
+    if (!shown.empty()) {
+        text += "\"" + ToUtf8(shown) + "\" ";
+    }
+    text += "(" + std::string(code) + "), which " + codec.Name() +
+            " cannot represent. Nothing was written.";
+    return text;
+}
+
+}  // namespace cantrel

@@ -1,0 +1,40 @@
+#include "document/lyrics_loading.h"
+
+#include "document/lyrics_text.h"
+#include "document/match_tags.h"
+#include "platform/files.h"
+
+namespace cantrel {
+
+std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& settings) {
+    if (state.KasPath.empty()) {
+        return std::nullopt;
+    }
+    std::optional<std::string> lyricsPath = LyricsPathFor(state.KasPath);
+    state.LyricsPath = lyricsPath.value_or(std::string());
+    if (!lyricsPath || !IsExistingFile(*lyricsPath)) {
+        return Message{"Error", kNoLyricsMessage};
+    }
+    std::string bytes;
+    std::string error;
+    if (!ReadWholeFile(*lyricsPath, bytes, error)) {
+        return Message{"Error", error};
+    }
+    DecodedText decoded = DecodeSongText(bytes, settings.codePage);
+    std::string().swap(bytes);
+    LyricsLines lines = CollectLyricLines(decoded.text);
+
+    state.LyricsText = std::move(lines.text);
+    state.LyricsAreUtf8 = decoded.utf8;
+    state.LineCount = lines.count;
+    state.LinesLabel = std::to_string(lines.count) + " Lines";
+    if (lines.count <= 1) {
+        return Message{"Error", kTooShortMessage};
+    }
+    std::optional<Message> problem = MatchTags(state, settings);
+    state.Caption = std::string(kProgramCaption) + " - " + state.KasPath;
+    state.EditingEnabled = true;
+    return problem;
+}
+
+}  // namespace cantrel

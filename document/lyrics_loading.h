@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+
+#include "document/document_settings.h"
+#include "document/window_state.h"
+
+namespace cantrel {
+
+inline constexpr char kNoLyricsMessage[] = "There's no Lyrics for this karaoke file.";
+inline constexpr char kTooShortMessage[] =
+    "Lyrics MUST have at least 2 lines! You likely have the wrong lyrics for this kas file.";
+
+// Loads the lyrics beside KasPath into the text, counts the lines and, with at
+// least two, runs the matching pass and readies the window (caption, editing
+// commands). Missing or too-short lyrics come back as a message; a missing or
+// unreadable lyrics file leaves everything as it was.
+std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& settings);
+
+}  // namespace cantrel

@@ -1,0 +1,29 @@
+#include "document/match_tags.h"
+
+#include "core/match_rating.h"
+#include "core/matching_pass.h"
+
+namespace cantrel {
+
+std::optional<Message> MatchTags(WindowState& state, const DocumentSettings& settings) {
+    std::string error;
+    std::unique_ptr<KasFileSource> records = KasFileSource::Open(state.KasPath, error);
+    if (!records) {
+        return Message{"Error", error};
+    }
+    const TextCodec& codePage = settings.codePage;
+    MatchOutcome outcome =
+        RunMatchingPass(std::move(state.LyricsText), *records,
+                        [&codePage](std::string_view bytes) { return codePage.Decode(bytes); });
+    records.reset();
+
+    state.LyricsText = std::move(outcome.text);
+    state.MissCount = outcome.missCount;
+    state.Unmatched = std::move(outcome.unmatched);
+    MatchRating rating = RateMatch(state.MissCount, state.LineCount, settings.decimalSeparator);
+    state.MatchLabel = rating.percentText;
+    state.VerdictLabel = rating.verdict;
+    return std::nullopt;
+}
+
+}  // namespace cantrel

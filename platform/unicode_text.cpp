@@ -1,0 +1,77 @@
+#include "platform/unicode_text.h"
+
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <cstdint>
+
+namespace cantrel {
+
+namespace {
+
+constexpr UChar32 kReplacement = 0xFFFD;
+
+}  // namespace
+
+// ICU's macros take any integer type for offsets, so 64-bit offsets keep these
+// working on texts beyond 2 GB.
+std::string ToUtf8(std::u16string_view text) {
+    std::string result;
+    result.reserve(text.size());
+    const int64_t length = static_cast<int64_t>(text.size());
+    for (int64_t i = 0; i < length;) {
+        UChar32 c;
+        U16_NEXT(text.data(), i, length, c);
+        if (U_IS_SURROGATE(c)) {
+            c = kReplacement;
+        }
+        char buffer[4];
+        int32_t n = 0;
+        U8_APPEND_UNSAFE(buffer, n, c);
+        result.append(buffer, static_cast<std::size_t>(n));
+    }
+    return result;
+}
+
+std::u16string FromUtf8(std::string_view text) {
+    std::u16string result;
+    result.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int64_t length = static_cast<int64_t>(text.size());
+    for (int64_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) {
+            c = kReplacement;
+        }
+        char16_t buffer[2];
+        int32_t n = 0;
+        U16_APPEND_UNSAFE(buffer, n, c);
+        result.append(buffer, static_cast<std::size_t>(n));
+    }
+    return result;
+}
+
+bool IsValidUtf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const int64_t length = static_cast<int64_t>(text.size());
+    for (int64_t i = 0; i < length;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, length, c);
+        if (c < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsAscii(std::string_view bytes) {
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace cantrel
