@@ -1,1 +1,191 @@
+#include "cli/cli_app.h"
+
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/kas_bytes.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace cantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+const std::string kCli = std::string(CANTREL_BIN_DIR) + "/cantrel-cli";
+const std::string kDemo = std::string(CANTREL_EXAMPLES) + "/demo.KAS";
+
+testing::ProgramRun RunInProcess(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "cantrel-cli");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    testing::ProgramRun run;
+    run.exitCode = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override { unsetenv("CANTREL_CODEPAGE"); }
+
+    // A copy of the example song in a folder of its own.
+    std::string CopyDemo() {
+        fs::copy_file(kDemo, folder_.Path() / "demo.KAS");
+        fs::copy_file(std::string(CANTREL_EXAMPLES) + "/demo.txt", folder_.Path() / "demo.txt");
+        return folder_.PathOf("demo.KAS");
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(CliTest, TagPrintsTheTaggedExampleSong) {
+    testing::ProgramRun run = RunInProcess({"tag", kDemo});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("[00:12.40]Morning light on the harbour wall\r\n"
+                            "[00:16.00]Gulls are calling over the bay\r\n",
+                            0),
+              0u);
+    EXPECT_NE(run.out.find("[00:49.60]Oh, the sea will keep what it borrows\r\n"
+                           "Every sailor knows it's true\r\n"
+                           "[00:56.80]Hold the line"),
+              std::string::npos);
+    EXPECT_TRUE(run.out.ends_with("[01:37.60]Home at the end of the day\r\n"));
+}
+
+TEST_F(CliTest, TagJsonHoldsWhatTheWindowShows) {
+    testing::ProgramRun run = RunInProcess({"tag", kDemo, "--json"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json song = nlohmann::json::parse(run.out);
+    EXPECT_EQ(song["lines"], 20);
+    EXPECT_EQ(song["misses"], 1);
+    EXPECT_EQ(song["match"], "95.0% Match");
+    EXPECT_EQ(song["verdict"], "High Match");
+    EXPECT_EQ(song["unmatched"], nlohmann::json::array({"[00:44.00]Hm"}));
+    EXPECT_EQ(song["text"], RunInProcess({"tag", kDemo}).out);
+}
+
+TEST_F(CliTest, FailuresSayWhyAndExitWithTheirStatus) {
+    std::string kas = testing::KasBytes({{1, "Aa"}, {2, "Bb"}});
+    folder_.Write("nolyrics.KAS", kas);
+    folder_.Write("short.KAS", kas);
+    folder_.Write("short.txt", "Only one line\r\n");
+    fs::create_directory(folder_.Path() / "folder.KAS");
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"tag", folder_.PathOf("missing.KAS")}, 1, "does not exist"},
+        {{"tag", folder_.PathOf("folder.KAS")}, 1, "is a folder"},
+        {{"tag", folder_.PathOf("nolyrics.KAS")}, 1, "There's no Lyrics for this karaoke file."},
+        {{"lrc", folder_.PathOf("short.KAS")}, 1, "Lyrics MUST have at least 2 lines!"},
+        {{"snc", folder_.PathOf("missing.lrc")}, 1, "No such file"},
+        {{"lrc", kDemo, "-o", folder_.PathOf("no/folder/x.lrc")}, 1, "does not exist"},
+        {{}, 2, "A subcommand is required"},
+        {{"tag"}, 2, "SONG.KAS is required"},
+        {{"tag", kDemo, "--frobnicate"}, 2, "--frobnicate"},
+        {{"frobnicate"}, 2, "A subcommand is required"},
+        {{"tag", kDemo, "--codepage", "no-such-page"}, 2, "Unknown code page"},
+    };
+    for (const Case& c : cases) {
+        testing::ProgramRun run = testing::RunProgram(kCli, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(fs::exists(folder_.Path() / "short.lrc"));
+}
+
+TEST_F(CliTest, HelpExplainsEveryCommandWithAnExample) {
+    testing::ProgramRun run = testing::RunProgram(kCli, {"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* command : {"tag", "lrc", "snc"}) {
+        EXPECT_NE(run.out.find(command), std::string::npos) << command;
+        testing::ProgramRun commandHelp = testing::RunProgram(kCli, {command, "--help"});
+        EXPECT_EQ(commandHelp.exitCode, 0);
+        EXPECT_NE(commandHelp.out.find("Example"), std::string::npos) << command;
+        EXPECT_NE(commandHelp.out.find("--codepage"), std::string::npos) << command;
+    }
+}
+
+TEST_F(CliTest, ExportsGoBesideTheSongOrWhereTold) {
+    std::string kas = CopyDemo();
+    std::string tagged = RunInProcess({"tag", kas}).out;
+
+    testing::ProgramRun run = testing::RunProgram(kCli, {"lrc", kas});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadBytes(folder_.PathOf("demo.lrc")), tagged);
+    EXPECT_NE(run.err.find("95.0% Match"), std::string::npos) << run.err;
+
+    run = testing::RunProgram(kCli, {"lrc", kas, "-o", "-"});
+    EXPECT_EQ(run.out, tagged);
+
+    run = testing::RunProgram(kCli, {"snc", kas, "-o", folder_.PathOf("out.snc")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::string snc = ReadBytes(folder_.PathOf("out.snc"));
+    EXPECT_EQ(snc.rfind("\xA2\xE2" "00000000\xA2\xD0\r\n \r\n"
+                        "\xA2\xE2" "00001240\xA2\xD0\r\nMorning light on the harbour wall\r\n",
+                        0),
+              0u);
+}
+
+TEST_F(CliTest, LrcInputIsTakenAsItIsAndCleanedUpOnRequest) {
+    std::string lrc = folder_.Write("song.lrc",
+                                    "[00:01.00]One\ntitle line\r[00:20.00]Two\r\n[00:22.00]Three");
+    testing::ProgramRun run = RunInProcess({"lrc", lrc, "-o", "-"});
+    EXPECT_EQ(run.out, "[00:01.00]One\r\ntitle line\r\n[00:20.00]Two\r\n[00:22.00]Three");
+
+    run = RunInProcess({"lrc", lrc, "-o", "-", "--remove-untagged"});
+    EXPECT_EQ(run.out, "[00:01.00]One\r\n[00:20.00]Two\r\n[00:22.00]Three");
+
+    // The numbers are read as the Clean Up dialog reads them: "5,5" is 5.
+    run = RunInProcess({"lrc", lrc, "-o", "-", "--add-empty", "5,5", "--slack", "1"});
+    EXPECT_EQ(run.out,
+              "[00:01.00]One\r\ntitle line\r\n[00:06.00] \r\n[00:20.00]Two\r\n[00:22.00]Three");
+
+    run = RunInProcess({"snc", lrc, "-o", "-", "--remove-untagged"});
+    EXPECT_EQ(run.out, "\xA2\xE2" "00000000\xA2\xD0\r\n \r\n"
+                       "\xA2\xE2" "00000100\xA2\xD0\r\nOne\r\n"
+                       "\xA2\xE2" "00002000\xA2\xD0\r\nTwo\r\n"
+                       "\xA2\xE2" "00002200\xA2\xD0\r\nThree\r\n");
+}
+
+TEST_F(CliTest, TheCodePageDecidesHowBytesAreRead) {
+    // Cyrillic has no key letters (those are a-z and 0-9), so these lines are
+    // found through a later word, without regard to case.
+    folder_.Write("ru.KAS", testing::KasBytes({{1, "\xC0\xC1"}, {2, "\xE2\xE3"}}));
+    folder_.Write("ru.txt", "\xC0\xF5 \xE0\xE1\xE2\r\n\xC2\xEE \xE2\xE3\xE4\r\n");
+    testing::ProgramRun run =
+        RunInProcess({"tag", folder_.PathOf("ru.KAS"), "--json", "--codepage", "cp1251"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json song = nlohmann::json::parse(run.out);
+    EXPECT_EQ(song["text"],
+              "[00:01.00]\xD0\x90\xD1\x85 \xD0\xB0\xD0\xB1\xD0\xB2\r\n"
+              "[00:02.00]\xD0\x92\xD0\xBE \xD0\xB2\xD0\xB3\xD0\xB4\r\n");
+    EXPECT_EQ(song["encoding"], "cp1251");
+
+    // The same through the environment, and the export goes back to cp1251.
+    setenv("CANTREL_CODEPAGE", "cp1251", 1);
+    run = RunInProcess({"lrc", folder_.PathOf("ru.KAS"), "-o", "-"});
+    unsetenv("CANTREL_CODEPAGE");
+    EXPECT_EQ(run.out,
+              "[00:01.00]\xC0\xF5 \xE0\xE1\xE2\r\n[00:02.00]\xC2\xEE \xE2\xE3\xE4\r\n");
+}
+
+}  // namespace
+}  // namespace cantrel

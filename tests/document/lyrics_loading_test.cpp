@@ -1,1 +1,162 @@
+#include "document/lyrics_loading.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "document/lyrics_text.h"
+#include "song_fixture.h"
+
+namespace cantrel {
+namespace {
+
+using testing::TestRecord;
+
+struct SplitCase {
+    std::u16string file;
+    std::u16string text;
+    std::int64_t count;
+};
+
+TEST(CollectLyricLinesTest, KeepsTheNonBlankLinesExactlyAsRead) {
+    const SplitCase cases[] = {
+        {u"one\r\n\r\ntwo\r\n", u"one\r\ntwo\r\n", 2},
+        {u"  padded  \r\n    \r\nend", u"  padded  \r\nend\r\n", 2},
+        {u"a\rb\r\n", u"a\r\nb\r\n", 2},                    // a lone CR ends a line
+        {u"a\nb\nc\n", u"a\nb\nc\n\r\n", 1},                // a lone LF does not
+        {u"a\r\n----------------\r\nb\r\n", u"a\r\n", 1},  // sixteen hyphens end the lyrics
+        {u"a\r\n-----------------\r\n", u"a\r\n-----------------\r\n", 2},
+        {u"a\r\n----------------", u"a\r\n", 1},
+        {u"", u"", 0},
+        {u"\t\r\n", u"\t\r\n", 1},  // only spaces make a line blank
+    };
+    for (const SplitCase& c : cases) {
+        LyricsLines lines = CollectLyricLines(c.file);
+        EXPECT_EQ(lines.text, c.text);
+        EXPECT_EQ(lines.count, c.count);
+    }
+    std::u16string withNul(u"a\0b\r\n", 5);
+    EXPECT_EQ(CollectLyricLines(withNul).text, withNul);
+}
+
+TEST(LyricsPathTest, ReplacesTheLastThreeCharacters) {
+    EXPECT_EQ(LyricsPathFor("/songs/Song.KAS"), "/songs/Song.txt");
+    EXPECT_EQ(LyricsPathFor("/songs/Song.kas"), "/songs/Song.txt");
+    EXPECT_EQ(LyricsPathFor("/songs/Caf\xC3\xA9"), "/songs/Ctxt");  // characters, not bytes
+    EXPECT_EQ(LyricsPathFor("abc"), "txt");
+    EXPECT_EQ(LyricsPathFor("ab"), std::nullopt);
+}
+
+TEST(DecodeSongTextTest, UsesUtf8OnlyWhenTheBytesSaySo) {
+    std::unique_ptr<TextCodec> cp1252;
+    std::string error;
+    cp1252 = OpenCodePage("windows-1252", error);
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9", u"caf\u00E9", true},
+        {"caf\xE9", u"caf\u00E9", false},
+        {"\xEF\xBB\xBFplain", u"plain", true},
+        {"plain", u"plain", false},
+        {"caf\xC3\xA9 \xE9", u"caf\u00C3\u00A9 \u00E9", false},  // mixed: not UTF-8
+    };
+    for (const Case& c : cases) {
+        DecodedText decoded = DecodeSongText(c.bytes, *cp1252);
+        EXPECT_EQ(decoded.text, c.text);
+        EXPECT_EQ(decoded.utf8, c.utf8);
+    }
+}
+
+class LoadLyricsTest : public testing::SongTest {};
+
+TEST_F(LoadLyricsTest, LoadsMatchesAndReadiesTheWindow) {
+    WindowState state;
+    state.KasPath = WriteSong("song", {{10, "HE"}, {14, "SE"}},
+                              "Hello world\r\n\r\nSecond line\r\n");
+    EXPECT_EQ(LoadLyrics(state, Settings()), std::nullopt);
+    EXPECT_EQ(state.LyricsPath, folder_.PathOf("song.txt"));
+    EXPECT_EQ(state.LyricsText, u"[00:10.00]Hello world\r\n[00:14.00]Second line\r\n");
+    EXPECT_EQ(state.LineCount, 2);
+    EXPECT_EQ(state.LinesLabel, "2 Lines");
+    EXPECT_EQ(state.MatchLabel, "100.0% Match");
+    EXPECT_EQ(state.VerdictLabel, "Exact Match! :)");
+    EXPECT_EQ(state.Caption, "Cantrel V1.0 - " + state.KasPath);
+    EXPECT_TRUE(state.EditingEnabled);
+    EXPECT_FALSE(state.LyricsAreUtf8);
+}
+
+TEST_F(LoadLyricsTest, MissingLyricsLeaveThePreviousSongOnScreen) {
+    WindowState state;
+    state.KasPath = WriteSong("first", {{1, "Aa"}, {2, "Bb"}}, "Aa\r\nBb\r\n");
+    ASSERT_EQ(LoadLyrics(state, Settings()), std::nullopt);
+    WindowState before = state;
+
+    for (std::string name : {"second", ".hidden"}) {
+        state.KasPath = WriteSong(name, {{1, "Aa"}}, std::nullopt);
+        std::optional<Message> message = LoadLyrics(state, Settings());
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->title, "Error");
+        EXPECT_EQ(message->text, "There's no Lyrics for this karaoke file.");
+        EXPECT_EQ(state.LyricsText, before.LyricsText);
+        EXPECT_EQ(state.LinesLabel, before.LinesLabel);
+        EXPECT_EQ(state.MatchLabel, before.MatchLabel);
+        EXPECT_EQ(state.Caption, before.Caption);
+        EXPECT_EQ(state.Unmatched, before.Unmatched);
+    }
+    // A folder where the lyrics file should be, and a name too short to have
+    // an extension, are no lyrics either.
+    std::filesystem::create_directory(folder_.Path() / "third.txt");
+    for (const std::string& path : {folder_.PathOf("third.KAS"), std::string("ab")}) {
+        state.KasPath = path;
+        std::optional<Message> message = LoadLyrics(state, Settings());
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text, "There's no Lyrics for this karaoke file.");
+    }
+}
+
+TEST_F(LoadLyricsTest, TooShortLyricsShowTheirLineButDoNotMatch) {
+    WindowState state;
+    state.KasPath = WriteSong("good", {{1, "Aa"}, {2, "Bb"}}, "Aa\r\nBb\r\n");
+    ASSERT_EQ(LoadLyrics(state, Settings()), std::nullopt);
+    const std::string goodCaption = state.Caption;
+
+    // One line, and lines ended by lone LF characters (they read as one line).
+    for (const std::string& lyrics : {std::string("Only line\r\n\r\n"), std::string("a\nb\nc\n")}) {
+        state.KasPath = WriteSong("short", {{1, "On"}}, lyrics);
+        std::optional<Message> message = LoadLyrics(state, Settings());
+        ASSERT_TRUE(message.has_value());
+        EXPECT_EQ(message->text,
+                  "Lyrics MUST have at least 2 lines! You likely have the wrong lyrics for this "
+                  "kas file.");
+        EXPECT_EQ(state.LineCount, 1);
+        EXPECT_EQ(state.LinesLabel, "1 Lines");
+        EXPECT_EQ(state.MatchLabel, "100.0% Match");  // from the earlier pass
+        EXPECT_EQ(state.Caption, goodCaption);
+        EXPECT_TRUE(state.EditingEnabled);  // stays enabled once enabled
+    }
+    EXPECT_EQ(state.LyricsText, u"a\nb\nc\n\r\n");
+}
+
+TEST_F(LoadLyricsTest, AnEmptyKasPathDoesNothing) {
+    WindowState state;
+    EXPECT_EQ(LoadLyrics(state, Settings()), std::nullopt);
+    EXPECT_EQ(state.LinesLabel, "0 Lines");
+    EXPECT_EQ(state.VerdictLabel, "No File Opened");
+    EXPECT_EQ(state.Caption, "Cantrel V1.0");
+    EXPECT_FALSE(state.EditingEnabled);
+}
+
+TEST_F(LoadLyricsTest, Utf8LyricsAreReadAsUtf8) {
+    WindowState state;
+    state.KasPath = WriteSong("utf8", {{1, "\xDC" "b"}, {2, "Zw"}},
+                              "\xC3\x9C" "ber alles\r\nZwei\r\n");
+    ASSERT_EQ(LoadLyrics(state, Settings()), std::nullopt);
+    EXPECT_TRUE(state.LyricsAreUtf8);
+    EXPECT_EQ(state.LyricsText, u"\u00DCber alles\r\n[00:02.00]Zwei\r\n");
+}
+
+}  // namespace
+}  // namespace cantrel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cantrel::testing {
+
+// One timing record as a test writes it: a time in seconds (a multiple of a
+// fifth) and two syllable bytes.
+struct TestRecord {
+    double seconds;
+    std::string syllable;
+};
+
+// The bytes of a KAS file holding these records and, unless told otherwise,
+// the closing ";" record.
+std::string KasBytes(const std::vector<TestRecord>& records, bool withEndMark = true);
+
+}  // namespace cantrel::testing

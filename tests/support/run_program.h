@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cantrel::testing {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program with these arguments (no shell involved) and collects its
+// exit status and everything it wrote.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace cantrel::testing
