@@ -37,7 +37,7 @@ testing::ProgramRun RunInProcess(std::vector<std::string> arguments) {
 }
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { unsetenv("CANTREL_CODEPAGE"); }
 
     // A copy of the example song in a folder of its own.
@@ -138,15 +138,17 @@ TEST_F(CliTest, ExportsGoBesideTheSongOrWhereTold) {
     run = testing::RunProgram(kCli, {"snc", kas, "-o", folder_.PathOf("out.snc")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::string snc = ReadBytes(folder_.PathOf("out.snc"));
-    EXPECT_EQ(snc.rfind("\xA2\xE2" "00000000\xA2\xD0\r\n \r\n"
-                        "\xA2\xE2" "00001240\xA2\xD0\r\nMorning light on the harbour wall\r\n",
+    EXPECT_EQ(snc.rfind("\xA2\xE2"
+                        "00000000\xA2\xD0\r\n \r\n"
+                        "\xA2\xE2"
+                        "00001240\xA2\xD0\r\nMorning light on the harbour wall\r\n",
                         0),
               0u);
 }
 
 TEST_F(CliTest, LrcInputIsTakenAsItIsAndCleanedUpOnRequest) {
-    std::string lrc = folder_.Write("song.lrc",
-                                    "[00:01.00]One\ntitle line\r[00:20.00]Two\r\n[00:22.00]Three");
+    std::string lrc =
+        folder_.Write("song.lrc", "[00:01.00]One\ntitle line\r[00:20.00]Two\r\n[00:22.00]Three");
     testing::ProgramRun run = RunInProcess({"lrc", lrc, "-o", "-"});
     EXPECT_EQ(run.out, "[00:01.00]One\r\ntitle line\r\n[00:20.00]Two\r\n[00:22.00]Three");
 
@@ -159,10 +161,15 @@ TEST_F(CliTest, LrcInputIsTakenAsItIsAndCleanedUpOnRequest) {
               "[00:01.00]One\r\ntitle line\r\n[00:06.00] \r\n[00:20.00]Two\r\n[00:22.00]Three");
 
     run = RunInProcess({"snc", lrc, "-o", "-", "--remove-untagged"});
-    EXPECT_EQ(run.out, "\xA2\xE2" "00000000\xA2\xD0\r\n \r\n"
-                       "\xA2\xE2" "00000100\xA2\xD0\r\nOne\r\n"
-                       "\xA2\xE2" "00002000\xA2\xD0\r\nTwo\r\n"
-                       "\xA2\xE2" "00002200\xA2\xD0\r\nThree\r\n");
+    EXPECT_EQ(run.out,
+              "\xA2\xE2"
+              "00000000\xA2\xD0\r\n \r\n"
+              "\xA2\xE2"
+              "00000100\xA2\xD0\r\nOne\r\n"
+              "\xA2\xE2"
+              "00002000\xA2\xD0\r\nTwo\r\n"
+              "\xA2\xE2"
+              "00002200\xA2\xD0\r\nThree\r\n");
 }
 
 TEST_F(CliTest, TheCodePageDecidesHowBytesAreRead) {
@@ -183,8 +190,26 @@ TEST_F(CliTest, TheCodePageDecidesHowBytesAreRead) {
     setenv("CANTREL_CODEPAGE", "cp1251", 1);
     run = RunInProcess({"lrc", folder_.PathOf("ru.KAS"), "-o", "-"});
     unsetenv("CANTREL_CODEPAGE");
-    EXPECT_EQ(run.out,
-              "[00:01.00]\xC0\xF5 \xE0\xE1\xE2\r\n[00:02.00]\xC2\xEE \xE2\xE3\xE4\r\n");
+    EXPECT_EQ(run.out, "[00:01.00]\xC0\xF5 \xE0\xE1\xE2\r\n[00:02.00]\xC2\xEE \xE2\xE3\xE4\r\n");
+}
+
+TEST_F(CliTest, ThePercentageFollowsTheLocaleAndTagsNeverDo) {
+    // A German locale, built here so the test needs nothing installed beyond
+    // Debian's locale sources (package locales).
+    testing::ProgramRun made = testing::RunProgram(
+        "/usr/bin/localedef", {"-i", "de_DE", "-f", "UTF-8", folder_.PathOf("de_DE.UTF-8")});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    const std::vector<std::string> german = {"LOCPATH=" + folder_.Path().string(),
+                                             "LC_ALL=de_DE.UTF-8"};
+    testing::ProgramRun run = testing::RunProgram(kCli, {"tag", kDemo, "--json"}, german);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nlohmann::json song = nlohmann::json::parse(run.out);
+    EXPECT_EQ(song["match"], "95,0% Match");
+    EXPECT_EQ(song["verdict"], "High Match");
+    EXPECT_NE(song["text"].get<std::string>().find("[00:12.40]"), std::string::npos);
+
+    run = testing::RunProgram(kCli, {"tag", kDemo, "--json"}, {"LC_ALL=C"});
+    EXPECT_EQ(nlohmann::json::parse(run.out)["match"], "95.0% Match");
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace {
 TEST(FfmpegReadsOurLrcTest, EveryTaggedLineComesBackWithItsTime) {
     testing::TempFolder folder;
     const std::string lrc = folder.PathOf("demo.lrc");
-    testing::ProgramRun export_ = testing::RunProgram(
-        std::string(CANTREL_BIN_DIR) + "/cantrel-cli",
-        {"lrc", std::string(CANTREL_EXAMPLES) + "/demo.KAS", "-o", lrc});
+    testing::ProgramRun export_ =
+        testing::RunProgram(std::string(CANTREL_BIN_DIR) + "/cantrel-cli",
+                            {"lrc", std::string(CANTREL_EXAMPLES) + "/demo.KAS", "-o", lrc});
     ASSERT_EQ(export_.exitCode, 0) << export_.err;
 
     testing::ProgramRun ffmpeg = testing::RunProgram(

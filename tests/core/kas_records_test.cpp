@@ -43,12 +43,8 @@ TEST(KasBytesSourceTest, ReadsWholeRecordsUntilTheEndMark) {
         std::string syllables;
     };
     const Case cases[] = {
-        {"@@Ab@AC", "Ab"},
-        {"@@Ab@ACd", "AbCd"},
-        {"@@Ab;\0\0\0@ACd"s, "Ab;"},
-        {";xyz@@Ab", ";"},
-        {"", ""},
-        {"@@A", ""},
+        {"@@Ab@AC", "Ab"}, {"@@Ab@ACd", "AbCd"}, {"@@Ab;\0\0\0@ACd"s, "Ab;"}, {";xyz@@Ab", ";"},
+        {"", ""},          {"@@A", ""},
     };
     for (const Case& c : cases) {
         KasBytesSource source(c.bytes);

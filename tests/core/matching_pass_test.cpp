@@ -60,8 +60,14 @@ TEST(MatchingPassTest, RecognisesALineByItsKeyOrALaterWord) {
         {u"  --  Hi!", "HI", true},       // punctuation and blanks are skipped
         {u"I", "I ", false},              // a one-character key never equals two
         {u"99 Luftballons", "99", true},
-        {u"Wir sind \u00FCber alles", "\xDC" "B", true},  // case folding beyond ASCII
-        {u"\u00DCBER", "\xFC" "b", false},  // the key holds letters a-z only
+        {u"Wir sind \u00FCber alles",
+         "\xDC"
+         "B",
+         true},  // case folding beyond ASCII
+        {u"\u00DCBER",
+         "\xFC"
+         "b",
+         false},  // the key holds letters a-z only
     };
     for (const Case& c : cases) {
         MatchOutcome outcome = Match(Lines({c.line}), {{1.0, c.syllable}});
@@ -89,8 +95,9 @@ TEST(MatchingPassTest, GivesUpALineAfterFiveFailuresAndRereadsThem) {
     // Four strays and the record of the line after next: the fifth failure
     // gives "Bb" up; read again against "Cc", the "Dd" record finds its line
     // through the look-ahead and leaves the list at the end.
-    MatchOutcome outcome = Match(Lines({u"Aa", u"Bb", u"Cc", u"Dd"}),
-                                 {{1, "Aa"}, {2, "Q1"}, {3, "Q2"}, {4, "Q3"}, {5, "Q4"}, {6, "Dd"}});
+    MatchOutcome outcome =
+        Match(Lines({u"Aa", u"Bb", u"Cc", u"Dd"}),
+              {{1, "Aa"}, {2, "Q1"}, {3, "Q2"}, {4, "Q3"}, {5, "Q4"}, {6, "Dd"}});
     EXPECT_EQ(outcome.text, Lines({u"[00:01.00]Aa", u"Bb", u"Cc", u"[00:06.00]Dd"}));
     EXPECT_EQ(outcome.missCount, 2);
     EXPECT_EQ(outcome.unmatched,
@@ -99,14 +106,16 @@ TEST(MatchingPassTest, GivesUpALineAfterFiveFailuresAndRereadsThem) {
 }
 
 TEST(MatchingPassTest, ListsIdenticalRecordsBackToBackOnce) {
-    MatchOutcome outcome = Match(Lines({u"Aa", u"Bb"}), {{1, "Aa"}, {2, "Zz"}, {2, "Zz"}, {3, "Bb"}});
+    MatchOutcome outcome =
+        Match(Lines({u"Aa", u"Bb"}), {{1, "Aa"}, {2, "Zz"}, {2, "Zz"}, {3, "Bb"}});
     EXPECT_EQ(outcome.unmatched, Items{u"[00:02.00]Zz"});
     EXPECT_EQ(outcome.missCount, 0);
 }
 
 TEST(MatchingPassTest, FiveStraysGiveUpEveryRemainingLine) {
-    MatchOutcome outcome = Match(Lines({u"Aa", u"Bb", u"Cc"}),
-                                 {{1, "Aa"}, {2, "Q1"}, {3, "Q2"}, {4, "Q3"}, {5, "Q4"}, {6, "Q5"}});
+    MatchOutcome outcome =
+        Match(Lines({u"Aa", u"Bb", u"Cc"}),
+              {{1, "Aa"}, {2, "Q1"}, {3, "Q2"}, {4, "Q3"}, {5, "Q4"}, {6, "Q5"}});
     EXPECT_EQ(outcome.text, Lines({u"[00:01.00]Aa", u"Bb", u"Cc"}));
     EXPECT_EQ(outcome.missCount, 3);  // two remaining lines, plus one past the end
     Items strays = {u"[00:02.00]Q1", u"[00:03.00]Q2", u"[00:04.00]Q3", u"[00:05.00]Q4",
@@ -119,9 +128,15 @@ TEST(MatchingPassTest, FiveStraysGiveUpEveryRemainingLine) {
 }
 
 TEST(MatchingPassTest, RecordsAfterTheLastLineEndThePassAfterFive) {
-    MatchOutcome outcome = Match(Lines({u"Aa", u"Bb"}), {{1, "Aa"}, {2, "Bb"}, {3, "Y1"},
-                                                         {4, "Y2"}, {5, "Y3"}, {6, "Y4"},
-                                                         {7, "Y5"}, {8, "Y6"}, {9, "Y7"}});
+    MatchOutcome outcome = Match(Lines({u"Aa", u"Bb"}), {{1, "Aa"},
+                                                         {2, "Bb"},
+                                                         {3, "Y1"},
+                                                         {4, "Y2"},
+                                                         {5, "Y3"},
+                                                         {6, "Y4"},
+                                                         {7, "Y5"},
+                                                         {8, "Y6"},
+                                                         {9, "Y7"}});
     EXPECT_EQ(outcome.missCount, 1);
     EXPECT_EQ(outcome.unmatched, (Items{u"[00:03.00]Y1", u"[00:04.00]Y2", u"[00:05.00]Y3",
                                         u"[00:06.00]Y4", u"[00:07.00]Y5"}));
@@ -176,10 +191,19 @@ TEST(MatchingPassTest, APassOnAnUnchangedTextIsStable) {
 // on texts full of the things that make it hard: old tags, stacked tags,
 // empty lines, lone CR and LF, apostrophes, letters beyond ASCII.
 TEST(MatchingPassTest, AgreesWithThePlainVersionOnRandomSongs) {
-    const std::u16string pieces[] = {u"Aa",  u"Bb",         u"cc",  u" ",  u"'",   u"`",
-                                     u"x",   u"[00:01.00]", u"[",   u"]",  u"\r\n", u"\r\n",
-                                     u"\r\n", u"\r",        u"\n",  u"\u00FC", u"\u00DC", u"9"};
-    const char* syllables[] = {"AA", "Bb", "cC", "x ", "Zz", "\xFC" "a", "9A", "'B", ";;"};
+    const std::u16string pieces[] = {u"Aa",   u"Bb",         u"cc", u" ",      u"'",      u"`",
+                                     u"x",    u"[00:01.00]", u"[",  u"]",      u"\r\n",   u"\r\n",
+                                     u"\r\n", u"\r",         u"\n", u"\u00FC", u"\u00DC", u"9"};
+    const char* syllables[] = {"AA",
+                               "Bb",
+                               "cC",
+                               "x ",
+                               "Zz",
+                               "\xFC"
+                               "a",
+                               "9A",
+                               "'B",
+                               ";;"};
     std::mt19937 random(20261213);
     for (int round = 0; round < 4000; ++round) {
         std::u16string text;

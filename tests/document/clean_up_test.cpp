@@ -50,8 +50,7 @@ TEST(AddEmptyLinesTest, FillsLongPausesWithAnEmptyTimedLine) {
         {u"[00:05.99]A\r\n", 5, 1, u"[00:05.99]A\r\n"},
         // A gap of exactly X + Y qualifies, even where binary fractions make
         // the subtraction come out a hair short (8.04 - 2.04 < 6).
-        {u"[00:02.04]A\r\n[00:08.04]B\r\n", 5, 1,
-         u"[00:02.04]A\r\n[00:07.04] \r\n[00:08.04]B\r\n"},
+        {u"[00:02.04]A\r\n[00:08.04]B\r\n", 5, 1, u"[00:02.04]A\r\n[00:07.04] \r\n[00:08.04]B\r\n"},
         {u"[00:00.70]A\r\n[00:01.00]B\r\n", 0.1, 0.2,
          u"[00:00.00] \r\n[00:00.70]A\r\n[00:00.80] \r\n[00:01.00]B\r\n"},
         // X read as 0 from a non-number: the empty line takes the previous time.
@@ -77,8 +76,7 @@ TEST(AddEmptyLinesTest, ExaminesTheLineAfterOneThatGotNoInsertion) {
     // must still be examined: its gap to B qualifies too.
     std::u16string text = u"[00:01.00]A\r\n[00:06.00] \r\n[00:20.00]B\r\n[00:40.00]C\r\n";
     AddEmptyLines(text, 5, 1);
-    EXPECT_EQ(text,
-              u"[00:01.00]A\r\n[00:06.00] \r\n[00:20.00]B\r\n[00:25.00] \r\n[00:40.00]C\r\n");
+    EXPECT_EQ(text, u"[00:01.00]A\r\n[00:06.00] \r\n[00:20.00]B\r\n[00:25.00] \r\n[00:40.00]C\r\n");
 }
 
 TEST(AddEmptyLinesTest, SurvivesNumbersNoDialogShouldSend) {

@@ -15,8 +15,7 @@ TEST_F(LrcExportTest, WritesTheTextExactlyAsItStands) {
     state.LyricsText = u"[00:01.00]caf\u00E9\r\nuntagged\r\n[00:05.00] \r\nno end";
     std::string target = folder_.PathOf("song.lrc");
     EXPECT_EQ(ExportLrc(state, target, Settings()), std::nullopt);
-    EXPECT_EQ(testing::ReadBytes(target),
-              "[00:01.00]caf\xE9\r\nuntagged\r\n[00:05.00] \r\nno end");
+    EXPECT_EQ(testing::ReadBytes(target), "[00:01.00]caf\xE9\r\nuntagged\r\n[00:05.00] \r\nno end");
 
     state.LyricsText = u"[00:02.00]second\r\n";
     EXPECT_EQ(ExportLrc(state, target, Settings()), std::nullopt);

@@ -22,8 +22,8 @@ TEST(CollectLyricLinesTest, KeepsTheNonBlankLinesExactlyAsRead) {
     const SplitCase cases[] = {
         {u"one\r\n\r\ntwo\r\n", u"one\r\ntwo\r\n", 2},
         {u"  padded  \r\n    \r\nend", u"  padded  \r\nend\r\n", 2},
-        {u"a\rb\r\n", u"a\r\nb\r\n", 2},                    // a lone CR ends a line
-        {u"a\nb\nc\n", u"a\nb\nc\n\r\n", 1},                // a lone LF does not
+        {u"a\rb\r\n", u"a\r\nb\r\n", 2},                   // a lone CR ends a line
+        {u"a\nb\nc\n", u"a\nb\nc\n\r\n", 1},               // a lone LF does not
         {u"a\r\n----------------\r\nb\r\n", u"a\r\n", 1},  // sixteen hyphens end the lyrics
         {u"a\r\n-----------------\r\n", u"a\r\n-----------------\r\n", 2},
         {u"a\r\n----------------", u"a\r\n", 1},
@@ -74,8 +74,8 @@ class LoadLyricsTest : public testing::SongTest {};
 
 TEST_F(LoadLyricsTest, LoadsMatchesAndReadiesTheWindow) {
     WindowState state;
-    state.KasPath = WriteSong("song", {{10, "HE"}, {14, "SE"}},
-                              "Hello world\r\n\r\nSecond line\r\n");
+    state.KasPath =
+        WriteSong("song", {{10, "HE"}, {14, "SE"}}, "Hello world\r\n\r\nSecond line\r\n");
     EXPECT_EQ(LoadLyrics(state, Settings()), std::nullopt);
     EXPECT_EQ(state.LyricsPath, folder_.PathOf("song.txt"));
     EXPECT_EQ(state.LyricsText, u"[00:10.00]Hello world\r\n[00:14.00]Second line\r\n");
@@ -151,8 +151,13 @@ TEST_F(LoadLyricsTest, AnEmptyKasPathDoesNothing) {
 
 TEST_F(LoadLyricsTest, Utf8LyricsAreReadAsUtf8) {
     WindowState state;
-    state.KasPath = WriteSong("utf8", {{1, "\xDC" "b"}, {2, "Zw"}},
-                              "\xC3\x9C" "ber alles\r\nZwei\r\n");
+    state.KasPath = WriteSong("utf8",
+                              {{1,
+                                "\xDC"
+                                "b"},
+                               {2, "Zw"}},
+                              "\xC3\x9C"
+                              "ber alles\r\nZwei\r\n");
     ASSERT_EQ(LoadLyrics(state, Settings()), std::nullopt);
     EXPECT_TRUE(state.LyricsAreUtf8);
     EXPECT_EQ(state.LyricsText, u"\u00DCber alles\r\n[00:02.00]Zwei\r\n");

@@ -16,7 +16,7 @@ std::string Entry(const std::string& digits, const std::string& words) {
 }
 
 class SncExportTest : public testing::SongTest {
-protected:
+  protected:
     std::string Bytes(std::u16string_view text) {
         std::string bytes;
         std::string error;
@@ -54,8 +54,8 @@ TEST_F(SncExportTest, WritesOneEntryPerTaggedLine) {
 TEST_F(SncExportTest, ReportsACharacterTheCodePageCannotHold) {
     std::string bytes;
     std::string error;
-    EXPECT_FALSE(BuildSncBytes(u"[00:00.00]a\r\nuntagged \u0151\r\n[00:01.00]x\u0151y\r\n",
-                               *codec_, bytes, error));
+    EXPECT_FALSE(BuildSncBytes(u"[00:00.00]a\r\nuntagged \u0151\r\n[00:01.00]x\u0151y\r\n", *codec_,
+                               bytes, error));
     EXPECT_EQ(error,
               "Line 3 holds \"\xC5\x91\" (U+0151), which windows-1252 cannot represent. Nothing "
               "was written.");

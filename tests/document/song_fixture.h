@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "document/document_settings.h"
 #include "document/window_state.h"
@@ -13,7 +15,7 @@ namespace cantrel::testing {
 
 // A folder to put songs in, and the settings of a windows-1252 system.
 class SongTest : public ::testing::Test {
-protected:
+  protected:
     SongTest() {
         std::string error;
         codec_ = OpenCodePage("windows-1252", error);

@@ -72,7 +72,10 @@ TEST(CodePageTest, Utf8RefusesOnlyUnpairedSurrogates) {
     UnencodableCharacter problem;
     EXPECT_TRUE(Utf8Codec().Encode(u"\u00E9\U0001F600", out, problem));
     EXPECT_EQ(out, "\xC3\xA9\xF0\x9F\x98\x80");
-    EXPECT_FALSE(Utf8Codec().Encode(u"a\xD800" u"b", out, problem));
+    EXPECT_FALSE(
+        Utf8Codec().Encode(u"a\xD800"
+                           u"b",
+                           out, problem));
     EXPECT_EQ(problem.index, 1u);
 }
 
@@ -88,11 +91,15 @@ TEST(CodePageTest, ChoiceComesFromOptionThenEnvironmentThenDefault) {
 TEST(UnicodeTextTest, Utf8DetectionAndConversion) {
     EXPECT_TRUE(IsValidUtf8("plain"));
     EXPECT_TRUE(IsValidUtf8("\xC3\xA9t\xC3\xA9"));
-    EXPECT_FALSE(IsValidUtf8("\xE9t\xE9"));         // windows-1252 bytes
-    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));      // an encoded surrogate
-    EXPECT_FALSE(IsValidUtf8("\xC3"));              // cut short
-    EXPECT_EQ(FromUtf8("a\xFF" "b"), u"a\uFFFDb");
-    EXPECT_EQ(ToUtf8(u"\u00FCber"), "\xC3\xBC" "ber");
+    EXPECT_FALSE(IsValidUtf8("\xE9t\xE9"));     // windows-1252 bytes
+    EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // an encoded surrogate
+    EXPECT_FALSE(IsValidUtf8("\xC3"));          // cut short
+    EXPECT_EQ(FromUtf8("a\xFF"
+                       "b"),
+              u"a\uFFFDb");
+    EXPECT_EQ(ToUtf8(u"\u00FCber"),
+              "\xC3\xBC"
+              "ber");
 }
 
 }  // namespace

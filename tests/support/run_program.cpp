@@ -10,7 +10,8 @@
 
 namespace cantrel::testing {
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment) {
     TempFolder folder;
     const std::string outPath = folder.PathOf("out");
     const std::string errPath = folder.PathOf("err");
@@ -28,6 +29,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        for (const std::string& variable : environment) {
+            putenv(const_cast<char*>(variable.c_str()));
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }

@@ -11,8 +11,10 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs a program with these arguments (no shell involved) and collects its
-// exit status and everything it wrote.
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Runs a program with these arguments (no shell involved), with the
+// environment variables ("NAME=value") added, and collects its exit status and
+// everything it wrote.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::vector<std::string>& environment = {});
 
 }  // namespace cantrel::testing

@@ -9,7 +9,7 @@ namespace cantrel::testing {
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when the test ends.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -20,7 +20,7 @@ public:
     std::string Write(const std::string& name, std::string_view bytes) const;
     std::string PathOf(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
