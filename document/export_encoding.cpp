@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/unicode_text.h"
 
 namespace cantrel {
@@ -30,6 +31,17 @@ std::string UnencodableMessage(const UnencodableCharacter& problem, std::int64_t
     text += "(" + std::string(code) + "), which " + codec.Name() +
             " cannot represent. Nothing was written.";
     return text;
+}
+
+std::optional<Message> WriteExport(const WindowState& state, const std::string& path,
+                                   const DocumentSettings& settings, ExportBuilder build) {
+    std::string bytes;
+    std::string error;
+    if (!build(state.LyricsText, ExportCodec(state, settings), bytes, error) ||
+        !ReplaceFileContents(path, bytes, error)) {
+        return Message{"Error", error};
+    }
+    return std::nullopt;
 }
 
 }  // namespace cantrel

@@ -2,11 +2,10 @@
 
 #include "document/export_encoding.h"
 #include "document/lyrics_text.h"
-#include "platform/files.h"
 
 namespace cantrel {
 
-bool BuildLrcBytes(const std::u16string& text, const TextCodec& codec, std::string& bytes,
+bool BuildLrcBytes(std::u16string_view text, const TextCodec& codec, std::string& bytes,
                    std::string& error) {
     bytes.clear();
     UnencodableCharacter problem;
@@ -20,13 +19,7 @@ bool BuildLrcBytes(const std::u16string& text, const TextCodec& codec, std::stri
 
 std::optional<Message> ExportLrc(const WindowState& state, const std::string& path,
                                  const DocumentSettings& settings) {
-    std::string bytes;
-    std::string error;
-    if (!BuildLrcBytes(state.LyricsText, ExportCodec(state, settings), bytes, error) ||
-        !ReplaceFileContents(path, bytes, error)) {
-        return Message{"Error", error};
-    }
-    return std::nullopt;
+    return WriteExport(state, path, settings, BuildLrcBytes);
 }
 
 }  // namespace cantrel

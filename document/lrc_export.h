@@ -11,7 +11,7 @@ namespace cantrel {
 // The LRC file is the text exactly as it stands, encoded: no header, nothing
 // reordered, no line end added. Returns false with a message when a character
 // cannot be encoded.
-bool BuildLrcBytes(const std::u16string& text, const TextCodec& codec, std::string& bytes,
+bool BuildLrcBytes(std::u16string_view text, const TextCodec& codec, std::string& bytes,
                    std::string& error);
 
 // Writes the text to `path`, replacing an existing file only once the new one

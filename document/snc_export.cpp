@@ -2,7 +2,6 @@
 
 #include "core/time_tag.h"
 #include "document/export_encoding.h"
-#include "platform/files.h"
 
 namespace cantrel {
 
@@ -65,13 +64,7 @@ bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string
 
 std::optional<Message> ExportSnc(const WindowState& state, const std::string& path,
                                  const DocumentSettings& settings) {
-    std::string bytes;
-    std::string error;
-    if (!BuildSncBytes(state.LyricsText, ExportCodec(state, settings), bytes, error) ||
-        !ReplaceFileContents(path, bytes, error)) {
-        return Message{"Error", error};
-    }
-    return std::nullopt;
+    return WriteExport(state, path, settings, BuildSncBytes);
 }
 
 }  // namespace cantrel
