@@ -1,0 +1,1 @@
+#include "platform/player_lyrics_folder.h"

@@ -1,0 +1,1 @@
+#include "platform/wine_paths.h"
