@@ -95,6 +95,14 @@ std::optional<std::string> LyricsPathFor(const std::string& kasPath) {
     return kasPath.substr(0, kasPath.size() - *tail) + "txt";
 }
 
+std::string ProposedExportName(const std::string& kasPath, std::string_view extension) {
+    std::optional<std::size_t> tail = TailBytes(kasPath, 4);
+    if (!tail) {
+        return std::string();
+    }
+    return kasPath.substr(0, kasPath.size() - *TailBytes(kasPath, 3)) + std::string(extension);
+}
+
 std::int64_t LineNumberAt(std::u16string_view text, std::size_t index) {
     std::int64_t line = 1;
     for (std::size_t k = 0; k + 1 < text.size() && k < index; ++k) {

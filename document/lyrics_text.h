@@ -36,6 +36,11 @@ std::u16string NormalizeLineEnds(std::u16string_view text);
 // replaced by "txt". None when the path is shorter than three characters.
 std::optional<std::string> LyricsPathFor(const std::string& kasPath);
 
+// The name an export dialog proposes: the karaoke file's path with its last
+// three characters replaced by `extension`, or the empty text when the path
+// has three characters or fewer.
+std::string ProposedExportName(const std::string& kasPath, std::string_view extension);
+
 // The 1-based line of the character at `index`, counting CR LF line ends.
 std::int64_t LineNumberAt(std::u16string_view text, std::size_t index);
 

@@ -45,6 +45,12 @@ TEST(LyricsPathTest, ReplacesTheLastThreeCharacters) {
     EXPECT_EQ(LyricsPathFor("/songs/Caf\xC3\xA9"), "/songs/Ctxt");  // characters, not bytes
     EXPECT_EQ(LyricsPathFor("abc"), "txt");
     EXPECT_EQ(LyricsPathFor("ab"), std::nullopt);
+
+    // The export dialogs propose a name only for paths longer than three.
+    EXPECT_EQ(ProposedExportName("/songs/Song.KAS", "lrc"), "/songs/Song.lrc");
+    EXPECT_EQ(ProposedExportName("a.KAS", "snc"), "a.snc");
+    EXPECT_EQ(ProposedExportName("KAS", "lrc"), "");
+    EXPECT_EQ(ProposedExportName("", "lrc"), "");
 }
 
 TEST(DecodeSongTextTest, UsesUtf8OnlyWhenTheBytesSaySo) {

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "document/document_settings.h"
+#include "document/window_state.h"
+#include "platform/file_dialogs.h"
+#include "ui/message_boxes.h"
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace cantrel {
+
+// What the main window needs from outside; tests put fakes in.
+struct FrmMainServices {
+    MessageBoxes& messages;
+    FileDialogApi& dialogs;
+    const DocumentSettings& settings;
+    // The karaoke player's lyrics folder on this machine, or empty.
+    std::function<std::string()> playerLyricsFolder;
+};
+
+// The main window: it owns the song's state, shows the text, the line count,
+// the rating and the unmatched timings, and carries the five commands.
+class FrmMain : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit FrmMain(FrmMainServices services, QWidget* parent = nullptr);
+
+    // The two start-up events, in this order, before the window is shown.
+    void Initialize();
+    void Load(const std::string& commandLine);
+
+    const WindowState& State() const { return state_; }
+    // The document as the operations see it: the text box's text, edits
+    // included, with CR LF line ends.
+    std::u16string CurrentText();
+    void ReplaceText(std::u16string text);
+    const FrmMainServices& Services() const { return services_; }
+
+  public slots:
+    void Command1_Click();  // Open Kas File
+    void Command2_Click();  // Re-Do Matching
+    void Command3_Click();  // Export LRC
+    void Command4_Click();  // Export SNC
+    void Command5_Click();  // Clean Up
+    void lblAbout_Click();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+  private:
+    void BuildControls();
+    void OpenKasPath(const std::string& path);
+    void RunLoadLyrics();
+    void Export(const char* extension, const char* filter, const char* defaultExt, bool snc);
+    void Report(const std::optional<Message>& message);
+    void Refresh();
+
+    FrmMainServices services_;
+    WindowState state_;
+    std::u16string shownText_;  // what the text box was last given
+    bool textEdited_ = false;
+    bool settingText_ = false;
+
+    QPushButton* command1_ = nullptr;
+    QPushButton* command2_ = nullptr;
+    QPushButton* command3_ = nullptr;
+    QPushButton* command4_ = nullptr;
+    QPushButton* command5_ = nullptr;
+    QLabel* lblLines_ = nullptr;
+    QLabel* lblMatch_ = nullptr;
+    QLabel* lblMsg_ = nullptr;
+    QLabel* lblAbout_ = nullptr;
+    QLabel* lblNotFound_ = nullptr;
+    QPlainTextEdit* text1_ = nullptr;
+    QListWidget* list1_ = nullptr;
+};
+
+// Qt needs the window's native id to stand for it as a dialog's owner.
+WindowHandle HandleOf(QWidget& window);
+
+}  // namespace cantrel

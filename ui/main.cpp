@@ -1,0 +1,40 @@
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+
+#include "platform/code_page.h"
+#include "platform/locale_numbers.h"
+#include "platform/player_lyrics_folder.h"
+#include "ui/control_styles.h"
+#include "ui/frm_main.h"
+#include "ui/qt_file_dialogs.h"
+#include "ui/startup.h"
+
+int main(int argc, char** argv) {
+    // The whole command line is one path, so none of it may be taken for a
+    // toolkit option: the toolkit sees the program's name alone.
+    const std::string commandLine = cantrel::CommandLineText(argc, argv);
+    int toolkitArgc = 1;
+    QApplication application(toolkitArgc, argv);
+
+    std::string error;
+    std::unique_ptr<cantrel::TextCodec> codePage =
+        cantrel::OpenCodePage(cantrel::ChooseCodePageName(std::nullopt), error);
+    if (!codePage) {
+        codePage = cantrel::OpenCodePage("windows-1252", error);
+    }
+    const cantrel::DocumentSettings settings{*codePage, cantrel::UserDecimalSeparator()};
+    cantrel::QtMessageBoxes messages;
+    cantrel::QtFileDialogs dialogs;
+
+    cantrel::FrmMain window(cantrel::FrmMainServices{
+        messages, dialogs, settings, [] {
+            std::optional<std::filesystem::path> folder = cantrel::PlayerLyricsStartFolder();
+            return folder ? folder->string() : std::string();
+        }});
+    window.Initialize();
+    window.Load(commandLine);
+    cantrel::CenterWindow(window, nullptr);
+    window.show();
+    return QApplication::exec();
+}
