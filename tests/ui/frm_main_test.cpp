@@ -248,6 +248,18 @@ class FrmMainTest : public QObject {
         QCOMPARE(Control<QLabel>("lblLines")->text(), QStringLiteral("3 Lines"));
     }
 
+    void everyCommandHasItsAltShortcut() {
+        const std::pair<const char*, const char*> commands[] = {{"Command1", "Alt+O"},
+                                                                {"Command2", "Alt+R"},
+                                                                {"Command3", "Alt+L"},
+                                                                {"Command4", "Alt+S"},
+                                                                {"Command5", "Alt+C"}};
+        for (auto [name, keys] : commands) {
+            QCOMPARE(Control<QPushButton>(name)->shortcut(),
+                     QKeySequence(QString::fromLatin1(keys)));
+        }
+    }
+
     void reDoWithoutAKaraokeFileSaysSoAndChangesNothing() {
         OpenThroughDialog(GoodSong());
         Control<QPushButton>("Command1")->click();  // cancelled
