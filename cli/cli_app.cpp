@@ -2,7 +2,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <iostream>
+
 #include "cli/common_options.h"
+#include "cli/convert_command.h"
 #include "cli/export_command.h"
 #include "cli/tag_command.h"
 #include "platform/locale_numbers.h"
@@ -37,6 +42,10 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     std::function<int()> action;
     AddTagCommand(app, common, action, out, err);
     AddExportCommands(app, common, action, out, err);
+    // A progress bar only where a person watches: the real standard error,
+    // and a terminal.
+    const bool showProgress = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+    AddConvertCommand(app, common, action, out, err, showProgress);
 
     try {
         app.parse(argc, argv);

@@ -30,4 +30,11 @@ inline void AddCodePageOption(CLI::App& command, CommonOptions& common) {
                        "windows-1252)");
 }
 
+// Shifts every tag by SECONDS (negative is earlier; times below zero become zero).
+inline void AddOffsetOption(CLI::App& command, std::optional<double>& offset) {
+    command.add_option("--offset", offset,
+                       "Move every tag by SECONDS (negative is earlier; a time below zero "
+                       "becomes zero), for timings that run early or late");
+}
+
 }  // namespace cantrel

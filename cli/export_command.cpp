@@ -10,14 +10,14 @@
 #include "document/export_encoding.h"
 #include "document/lrc_export.h"
 #include "document/snc_export.h"
+#include "document/song_conversion.h"
+#include "document/tag_offset.h"
 #include "platform/files.h"
 #include "platform/unicode_text.h"
 
 namespace cantrel {
 
 namespace {
-
-enum class ExportFormat { kLrc, kSnc };
 
 struct ExportOptions {
     ExportFormat format = ExportFormat::kLrc;
@@ -26,6 +26,7 @@ struct ExportOptions {
     bool removeUntagged = false;
     std::optional<std::string> addEmptyAfter;
     std::string slack = "1.0";
+    std::optional<double> offset;
 };
 
 std::string DefaultOutput(const std::string& input, ExportFormat format) {
@@ -56,6 +57,10 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
     if (options.addEmptyAfter) {
         AddEmptyLines(state.LyricsText, ReadLenientNumber(FromUtf8(*options.addEmptyAfter)),
                       ReadLenientNumber(FromUtf8(options.slack)));
+    }
+
+    if (options.offset) {
+        ShiftTags(state.LyricsText, *options.offset);
     }
 
     std::string bytes;
@@ -111,6 +116,7 @@ void AddExportCommand(CLI::App& app, ExportFormat format, CommonOptions& common,
                         "First insert an empty timed line X seconds after a line followed by a "
                         "pause of at least X + slack seconds");
     command->add_option("--slack", options->slack, "The slack for --add-empty (default 1.0)");
+    AddOffsetOption(*command, options->offset);
     AddCodePageOption(*command, common);
     command->footer(lrc ? "Examples:\n  cantrel-cli lrc examples/demo.KAS\n"
                           "  cantrel-cli lrc song.KAS --remove-untagged -o -"

@@ -52,18 +52,20 @@ std::unique_ptr<KasFileSource> KasFileSource::Open(const std::string& path, std:
         error = "Cannot read the karaoke file \"" + path + "\": it is a folder.";
         return nullptr;
     }
+    if (!fs::is_regular_file(status)) {
+        // A pipe or a device would block the reading or never end.
+        error = "Cannot read the karaoke file \"" + path + "\": it is not a normal file.";
+        return nullptr;
+    }
     std::ifstream stream(path, std::ios::binary);
     if (!stream) {
         error = "Cannot read the karaoke file \"" + path + "\": " + std::strerror(errno) + ".";
         return nullptr;
     }
-    std::uint64_t size = 0;
-    if (fs::is_regular_file(status)) {
-        size = fs::file_size(path, ec);
-        if (ec) {
-            error = "Cannot read the karaoke file \"" + path + "\": " + ec.message() + ".";
-            return nullptr;
-        }
+    const std::uint64_t size = fs::file_size(path, ec);
+    if (ec) {
+        error = "Cannot read the karaoke file \"" + path + "\": " + ec.message() + ".";
+        return nullptr;
     }
     return std::unique_ptr<KasFileSource>(new KasFileSource(std::move(stream), size));
 }

@@ -5,12 +5,16 @@
 
 namespace cantrel {
 
+double MatchRatio(std::int64_t missCount, std::int64_t lineCount) {
+    if (lineCount == 0) {
+        return 0.0;
+    }
+    return 1.0 - static_cast<double>(missCount) / static_cast<double>(lineCount);
+}
+
 MatchRating RateMatch(std::int64_t missCount, std::int64_t lineCount,
                       std::string_view decimalSeparator) {
-    double ratio = 0.0;
-    if (lineCount != 0) {
-        ratio = 1.0 - static_cast<double>(missCount) / static_cast<double>(lineCount);
-    }
+    const double ratio = MatchRatio(missCount, lineCount);
     MatchRating rating;
     std::string percent = FormatDecimal(ratio, 1, 1, 2, decimalSeparator) + "%";
     rating.percentText = percent + " Match";

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace cantrel {
 
@@ -60,25 +61,6 @@ fs::path ResolveLinks(fs::path path) {
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
     return path;
-}
-
-bool WriteInPlace(const std::string& shown, const fs::path& path, std::string_view bytes,
-                  std::string& error) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) {
-        error = "Cannot write " + Quoted(shown) + ": " + Reason(errno) + ".";
-        return false;
-    }
-    int writeError = 0;
-    bool ok = WriteAll(fd, bytes, writeError);
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        writeError = errno;
-    }
-    if (!ok) {
-        error = "Cannot write " + Quoted(shown) + ": " + Reason(writeError) + ".";
-    }
-    return ok;
 }
 
 }  // namespace
@@ -133,11 +115,55 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& error) {
+    PreparedFile file;
+    return file.Prepare(path, bytes, true, error) && file.Commit(error);
+}
+
+PreparedFile::PreparedFile(PreparedFile&& other) noexcept {
+    *this = std::move(other);
+}
+
+PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        shownPath_ = std::move(other.shownPath_);
+        target_ = std::move(other.target_);
+        temporary_ = std::exchange(other.temporary_, std::string());
+        folder_ = std::move(other.folder_);
+        fd_ = std::exchange(other.fd_, -1);
+        mode_ = other.mode_;
+    }
+    return *this;
+}
+
+PreparedFile::~PreparedFile() {
+    Discard();
+}
+
+void PreparedFile::Discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+bool PreparedFile::Prepare(const std::string& path, std::string_view bytes, bool sync,
+                           std::string& error) {
+    return Begin(path, error) && Append(bytes, error) && Finish(sync, error);
+}
+
+bool PreparedFile::Begin(const std::string& path, std::string& error) {
     if (path.empty()) {
         error = "No file name was given.";
         return false;
     }
+    shownPath_ = path;
     const fs::path target = ResolveLinks(fs::path(path));
+    target_ = target.string();
     std::error_code ec;
     fs::file_status status = fs::status(target, ec);
     const bool exists = fs::exists(status);
@@ -145,8 +171,19 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
         error = "Cannot write " + Quoted(path) + ": it is a folder.";
         return false;
     }
+    fs::path folder = target.parent_path();
+    if (folder.empty()) {
+        folder = ".";
+    }
+    folder_ = folder.string();
     if (exists && !fs::is_regular_file(status)) {
-        return WriteInPlace(path, target, bytes, error);
+        // A device or a pipe cannot be replaced, only written.
+        fd_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd_ < 0) {
+            error = "Cannot write " + Quoted(path) + ": " + Reason(errno) + ".";
+            return false;
+        }
+        return true;
     }
     struct stat info {};
     if (exists && ::stat(target.c_str(), &info) == 0 &&
@@ -154,45 +191,85 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
         error = "Cannot write " + Quoted(path) + ": the file is read-only.";
         return false;
     }
-    fs::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
     if (!fs::is_directory(folder, ec)) {
         error = "Cannot write " + Quoted(path) + ": the folder " + Quoted(folder.string()) +
                 " does not exist.";
         return false;
     }
+    mode_ = exists ? (info.st_mode & 07777) : CreationMode();
 
     std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
+    fd_ = ::mkstemp(temporary.data());
+    if (fd_ < 0) {
         error = "Cannot write " + Quoted(path) + ": " + Reason(errno) + ".";
         return false;
     }
+    temporary_ = temporary;
+    return true;
+}
+
+bool PreparedFile::Append(std::string_view bytes, std::string& error) {
     int writeError = 0;
-    bool ok = WriteAll(fd, bytes, writeError);
-    if (ok) {
-        // Keeping the old permissions is a courtesy; the content matters more.
-        (void)::fchmod(fd, exists ? (info.st_mode & 07777) : CreationMode());
-    }
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        writeError = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        writeError = errno;
-    }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ok = false;
-        writeError = errno;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        error = "Cannot write " + Quoted(path) + ": " + Reason(writeError) + ".";
+    if (fd_ < 0 || !WriteAll(fd_, bytes, writeError)) {
+        error = "Cannot write " + Quoted(shownPath_) + ": " + Reason(writeError) + ".";
+        Discard();
         return false;
     }
+    return true;
+}
+
+bool PreparedFile::Finish(bool sync, std::string& error) {
+    if (fd_ < 0) {
+        error = "Cannot write " + Quoted(shownPath_) + ".";
+        return false;
+    }
+    int writeError = 0;
+    bool ok = true;
+    if (!temporary_.empty()) {
+        // Keeping the old permissions is a courtesy; the content matters more.
+        (void)::fchmod(fd_, static_cast<mode_t>(mode_));
+        if (sync && ::fsync(fd_) != 0) {
+            ok = false;
+            writeError = errno;
+        }
+    }
+    if (::close(fd_) != 0 && ok) {
+        ok = false;
+        writeError = errno;
+    }
+    fd_ = -1;
+    if (!ok) {
+        error = "Cannot write " + Quoted(shownPath_) + ": " + Reason(writeError) + ".";
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool PreparedFile::Commit(std::string& error) {
+    if (temporary_.empty()) {
+        return true;
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        error = "Cannot write " + Quoted(shownPath_) + ": " + Reason(errno) + ".";
+        ::unlink(temporary_.c_str());
+        temporary_.clear();
+        return false;
+    }
+    temporary_.clear();
+    return true;
+}
+
+bool SyncFileSystem(const std::string& folder, std::string& error) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::syncfs(fd) != 0) {
+        error = "Cannot flush " + Quoted(folder) + " to disk: " + Reason(errno) + ".";
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return false;
+    }
+    ::close(fd);
     return true;
 }
 

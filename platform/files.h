@@ -20,4 +20,46 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
 // place. A read-only target, a folder or a missing folder is refused.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& error);
 
+// The same in two steps, for writing many files at once: a file prepared
+// without syncing waits, complete, beside its target until it is committed;
+// committing a whole group after one sync of the file system costs far less
+// than syncing each file, and is as safe.
+class PreparedFile {
+  public:
+    PreparedFile() = default;
+    PreparedFile(PreparedFile&& other) noexcept;
+    PreparedFile& operator=(PreparedFile&& other) noexcept;
+    PreparedFile(const PreparedFile&) = delete;
+    PreparedFile& operator=(const PreparedFile&) = delete;
+    // A prepared file that is never committed is removed.
+    ~PreparedFile();
+
+    // Writes `bytes` for `path`; false with a sentence for the user when the
+    // target is refused or the bytes cannot be written.
+    bool Prepare(const std::string& path, std::string_view bytes, bool sync, std::string& error);
+
+    // The same in pieces, for files written as they are produced (reports).
+    bool Begin(const std::string& path, std::string& error);
+    bool Append(std::string_view bytes, std::string& error);
+    bool Finish(bool sync, std::string& error);
+    // Puts the prepared file in its target's place.
+    bool Commit(std::string& error);
+    // A folder on the same file system, for syncing it before a commit.
+    const std::string& Folder() const { return folder_; }
+
+  private:
+    // Closes and removes an unfinished or uncommitted file.
+    void Discard();
+
+    std::string shownPath_;
+    std::string target_;
+    std::string temporary_;  // empty when written in place or committed
+    std::string folder_;
+    int fd_ = -1;  // open between Begin and Finish
+    unsigned mode_ = 0;
+};
+
+// Flushes the file system holding `folder` to disk.
+bool SyncFileSystem(const std::string& folder, std::string& error);
+
 }  // namespace cantrel

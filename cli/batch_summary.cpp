@@ -1,0 +1,80 @@
+#include "cli/batch_summary.h"
+
+#include <algorithm>
+
+#include "cli/batch_report.h"
+
+namespace cantrel {
+
+namespace {
+
+constexpr SongOutcome kOutcomes[] = {SongOutcome::kConverted,  SongOutcome::kSkipped,
+                                     SongOutcome::kNoLyrics,   SongOutcome::kTooShort,
+                                     SongOutcome::kUnreadable, SongOutcome::kWriteFailed};
+
+void PrintList(std::ostream& out, const char* heading, const std::vector<std::string>& items,
+               std::size_t total) {
+    if (total == 0) {
+        return;
+    }
+    out << heading << "\n";
+    for (const std::string& item : items) {
+        out << "  " << item << "\n";
+    }
+    if (total > items.size()) {
+        out << "  ... and " << total - items.size() << " more\n";
+    }
+}
+
+}  // namespace
+
+void BatchSummary::Add(const SongReport& song) {
+    ++songs_;
+    ++counts_[static_cast<std::size_t>(song.outcome)];
+    for (const std::string& path : song.skipped) {
+        if (skipped_.size() < kListed) {
+            skipped_.push_back(path);
+        }
+        ++skippedTotal_;
+    }
+    if (IsFailure(song.outcome)) {
+        if (failed_.size() < kListed) {
+            failed_.push_back(song.kasPath + ": " + OutcomeName(song.outcome) + ": " +
+                              song.message);
+        }
+        ++failedTotal_;
+    }
+    if (song.matched) {
+        worst_.push_back({PercentOf(song), song.match, song.verdict, song.kasPath});
+        std::stable_sort(worst_.begin(), worst_.end(),
+                         [](const Worst& a, const Worst& b) { return a.percent < b.percent; });
+        if (worst_.size() > kWorst) {
+            worst_.pop_back();
+        }
+    }
+}
+
+bool BatchSummary::AnyFailed() const {
+    return failedTotal_ > 0;
+}
+
+void BatchSummary::Print(std::ostream& out) const {
+    out << songs_ << (songs_ == 1 ? " song: " : " songs: ");
+    bool first = true;
+    for (SongOutcome outcome : kOutcomes) {
+        out << (first ? "" : ", ") << counts_[static_cast<std::size_t>(outcome)] << " "
+            << OutcomeName(outcome);
+        first = false;
+    }
+    out << "\n";
+    PrintList(out, "Kept (the output exists; --overwrite replaces it):", skipped_, skippedTotal_);
+    PrintList(out, "Failed:", failed_, failedTotal_);
+    if (!worst_.empty()) {
+        out << "Worst matches:\n";
+        for (const Worst& song : worst_) {
+            out << "  " << song.match << "  " << song.verdict << "  " << song.kas << "\n";
+        }
+    }
+}
+
+}  // namespace cantrel

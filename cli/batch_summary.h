@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "document/song_conversion.h"
+
+namespace cantrel {
+
+// What the user reads at the end of a batch: counts by outcome, the outputs
+// kept because they existed, the songs that failed and why, and the ten worst
+// matches. Long lists are cut; the report file has everything.
+class BatchSummary {
+  public:
+    void Add(const SongReport& song);
+    void Print(std::ostream& out) const;
+    bool AnyFailed() const;
+
+  private:
+    static constexpr std::size_t kListed = 20;
+    static constexpr std::size_t kWorst = 10;
+
+    std::size_t songs_ = 0;
+    std::array<std::size_t, 6> counts_{};
+    std::vector<std::string> skipped_;
+    std::size_t skippedTotal_ = 0;
+    std::vector<std::string> failed_;
+    std::size_t failedTotal_ = 0;
+    struct Worst {
+        double percent;
+        std::string match;
+        std::string verdict;
+        std::string kas;
+    };
+    std::vector<Worst> worst_;  // sorted, at most ten
+};
+
+}  // namespace cantrel

@@ -1,0 +1,263 @@
+#include "cli/convert_command.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+#include "cli/batch_plan.h"
+#include "cli/batch_report.h"
+#include "cli/batch_summary.h"
+#include "cli/cli_app.h"
+#include "cli/common_options.h"
+#include "cli/progress_bar.h"
+#include "platform/files.h"
+
+namespace cantrel {
+
+namespace {
+
+struct ConvertOptions {
+    BatchOptions batch;
+    unsigned jobs = 0;
+    std::optional<std::string> report;
+};
+
+// Songs leave the batch in the order they were planned, whichever thread
+// finished them, so the report is the same for any number of jobs.
+class OrderedSongs {
+  public:
+    OrderedSongs(BatchSummary& summary, BatchReport* report) : summary_(summary), report_(report) {}
+
+    void Deliver(std::size_t index, SongReport song) {
+        std::lock_guard lock(mutex_);
+        waiting_.emplace(index, std::move(song));
+        while (!waiting_.empty() && waiting_.begin()->first == next_) {
+            Emit(waiting_.begin()->second);
+            waiting_.erase(waiting_.begin());
+            ++next_;
+        }
+    }
+
+    void Emit(const SongReport& song) {
+        summary_.Add(song);
+        if (report_ != nullptr && reportError_.empty()) {
+            report_->Add(song, reportError_);
+        }
+    }
+
+    const std::string& ReportError() const { return reportError_; }
+
+  private:
+    std::mutex mutex_;
+    std::map<std::size_t, SongReport> waiting_;
+    std::size_t next_ = 0;
+    BatchSummary& summary_;
+    BatchReport* report_;
+    std::string reportError_;
+};
+
+// Finished songs wait here, their files complete beside their targets, until
+// a group is full; then one flush of the file system makes them all durable
+// and they are put in place. Far cheaper than flushing every file.
+class CommitGroup {
+  public:
+    explicit CommitGroup(OrderedSongs& songs) : songs_(songs) {}
+
+    void Add(std::size_t index, SongReport song, std::vector<PreparedFile> files) {
+        std::vector<Entry> full;
+        {
+            std::lock_guard lock(mutex_);
+            entries_.push_back({index, std::move(song), std::move(files)});
+            if (entries_.size() < kGroupSize) {
+                return;
+            }
+            full.swap(entries_);
+        }
+        Commit(full);
+    }
+
+    void Flush() {
+        std::vector<Entry> rest;
+        {
+            std::lock_guard lock(mutex_);
+            rest.swap(entries_);
+        }
+        Commit(rest);
+    }
+
+  private:
+    static constexpr std::size_t kGroupSize = 64;
+    struct Entry {
+        std::size_t index;
+        SongReport song;
+        std::vector<PreparedFile> files;
+    };
+
+    void Commit(std::vector<Entry>& entries) {
+        std::set<dev_t> synced;
+        std::string syncError;
+        for (Entry& entry : entries) {
+            for (PreparedFile& file : entry.files) {
+                struct stat info {};
+                if (::stat(file.Folder().c_str(), &info) == 0 &&
+                    synced.insert(info.st_dev).second &&
+                    !SyncFileSystem(file.Folder(), syncError)) {
+                    synced.erase(info.st_dev);
+                }
+            }
+        }
+        for (Entry& entry : entries) {
+            std::string error;
+            for (PreparedFile& file : entry.files) {
+                if (!file.Commit(error)) {
+                    entry.song.outcome = SongOutcome::kWriteFailed;
+                    entry.song.message = error;
+                }
+            }
+            entry.files.clear();
+            songs_.Deliver(entry.index, std::move(entry.song));
+        }
+    }
+
+    std::mutex mutex_;
+    std::vector<Entry> entries_;
+    OrderedSongs& songs_;
+};
+
+int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::ostream& out,
+               std::ostream& err, bool showProgress) {
+    RunSettings run = MakeRunSettings(common, err);
+    if (!run.settings) {
+        return kExitUsage;
+    }
+    if (options.report && !IsKnownReportExtension(*options.report)) {
+        err << "Error: the report \"" << *options.report
+            << "\" must end in .json, .csv or .html.\n";
+        return kExitUsage;
+    }
+    std::unique_ptr<BatchReport> report;
+    if (options.report) {
+        std::string error;
+        report = OpenBatchReport(*options.report, error);
+        if (!report) {
+            err << "Error: " << error << "\n";
+            return kExitFailed;
+        }
+    }
+
+    BatchPlan plan = PlanBatch(options.batch);
+    BatchSummary summary;
+    OrderedSongs ordered(summary, report.get());
+    for (const SongReport& refused : plan.refused) {
+        ordered.Emit(refused);
+    }
+
+    const std::size_t total = plan.songs.size();
+    CommitGroup group(ordered);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex doneMutex;
+    std::condition_variable doneChanged;
+    auto work = [&] {
+        for (std::size_t index = next++; index < total; index = next++) {
+            const ConversionRequest& request = plan.songs[index];
+            if (options.batch.outDir) {
+                for (const auto& output : request.outputs) {
+                    std::error_code ec;
+                    std::filesystem::create_directories(
+                        std::filesystem::path(output.second).parent_path(), ec);
+                }
+            }
+            std::vector<PreparedFile> files;
+            SongReport song;
+            try {
+                song = ConvertSong(request, *run.settings, files);
+            } catch (const std::exception& problem) {
+                // One song that cannot be handled (memory, say) never stops
+                // the batch.
+                files.clear();
+                song.kasPath = request.kasPath;
+                song.outcome = SongOutcome::kUnreadable;
+                song.message = std::string("Cannot convert it: ") + problem.what() + ".";
+            }
+            group.Add(index, std::move(song), std::move(files));
+            ++done;
+            doneChanged.notify_one();
+        }
+    };
+
+    const unsigned jobs =
+        options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    ProgressBar progress(err, total, showProgress);
+    {
+        std::vector<std::jthread> workers;
+        for (unsigned k = 0; k < std::min<std::size_t>(jobs, std::max<std::size_t>(total, 1));
+             ++k) {
+            workers.emplace_back(work);
+        }
+        std::unique_lock lock(doneMutex);
+        while (done < total) {
+            doneChanged.wait_for(lock, std::chrono::milliseconds(100));
+            progress.Update(done);
+        }
+    }
+    group.Flush();
+    progress.Finish();
+
+    int status = summary.AnyFailed() ? kExitFailed : kExitOk;
+    if (report) {
+        std::string error = ordered.ReportError();
+        if (!error.empty() || !report->Finish(error)) {
+            err << "Error: " << error << "\n";
+            status = kExitFailed;
+        }
+    }
+    summary.Print(out);
+    return status;
+}
+
+}  // namespace
+
+void AddConvertCommand(CLI::App& app, CommonOptions& common, std::function<int()>& action,
+                       std::ostream& out, std::ostream& err, bool showProgress) {
+    auto options = std::make_shared<ConvertOptions>();
+    CLI::App* command =
+        app.add_subcommand("convert",
+                           "Convert whole libraries: every KAS file given, or found in the folders "
+                           "given, to LRC (and/or SNC), with a summary and a report.");
+    command
+        ->add_option("PATH", options->batch.paths,
+                     "KAS files, or folders searched recursively for them (.kas in any case)")
+        ->required();
+    command->add_flag("--lrc", options->batch.lrc, "Write LRC files (the default)");
+    command->add_flag("--snc", options->batch.snc, "Write SNC files");
+    command->add_option("--out-dir", options->batch.outDir,
+                        "Write under DIR, keeping the folders below each PATH (default: beside "
+                        "each KAS file)");
+    command->add_option("--jobs", options->jobs, "Songs converted at once (default: one a core)")
+        ->check(CLI::PositiveNumber);
+    command->add_flag("--overwrite", options->batch.overwrite,
+                      "Replace existing outputs (otherwise they are kept and counted as skipped)");
+    AddOffsetOption(*command, options->batch.offset);
+    command->add_option("--report", options->report,
+                        "Also write a report: FILE.json, FILE.csv or FILE.html (a page with a "
+                        "histogram and every song, worst match first)");
+    AddCodePageOption(*command, common);
+    command->footer(
+        "Exit status: 0 when every song was converted or skipped, 1 when any failed.\n"
+        "Examples:\n  cantrel-cli convert ~/Karaoke --report report.html\n"
+        "  cantrel-cli convert ~/Karaoke --lrc --snc --out-dir ~/Lyrics --jobs 4");
+    command->callback([options, &common, &action, &out, &err, showProgress] {
+        action = [options, &common, &out, &err, showProgress] {
+            return RunConvert(*options, common, out, err, showProgress);
+        };
+    });
+}
+
+}  // namespace cantrel

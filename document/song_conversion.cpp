@@ -1,0 +1,107 @@
+#include "document/song_conversion.h"
+
+#include <filesystem>
+
+#include "core/kas_records.h"
+#include "core/match_rating.h"
+#include "document/export_encoding.h"
+#include "document/lrc_export.h"
+#include "document/lyrics_loading.h"
+#include "document/snc_export.h"
+#include "document/tag_offset.h"
+#include "platform/unicode_text.h"
+
+namespace cantrel {
+
+const char* OutcomeName(SongOutcome outcome) {
+    switch (outcome) {
+        case SongOutcome::kConverted:
+            return "converted";
+        case SongOutcome::kSkipped:
+            return "skipped";
+        case SongOutcome::kNoLyrics:
+            return "no lyrics";
+        case SongOutcome::kTooShort:
+            return "too short";
+        case SongOutcome::kUnreadable:
+            return "unreadable";
+        case SongOutcome::kWriteFailed:
+            return "write failed";
+    }
+    return "unknown";
+}
+
+bool IsFailure(SongOutcome outcome) {
+    return outcome != SongOutcome::kConverted && outcome != SongOutcome::kSkipped;
+}
+
+namespace {
+
+bool OutputExists(const std::string& path) {
+    std::error_code ec;
+    // A link counts even when it leads nowhere: it is the user's.
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+}  // namespace
+
+SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings& settings,
+                       std::vector<PreparedFile>& prepared) {
+    SongReport report;
+    report.kasPath = request.kasPath;
+
+    std::string error;
+    if (!KasFileSource::Open(request.kasPath, error)) {
+        report.outcome = SongOutcome::kUnreadable;
+        report.message = error;
+        return report;
+    }
+    WindowState state;
+    state.KasPath = request.kasPath;
+    std::optional<Message> problem = LoadLyrics(state, settings);
+    report.lyricsPath = state.LyricsPath;
+    report.lines = state.LineCount;
+    if (problem) {
+        report.message = problem->text;
+        report.outcome = problem->text == kNoLyricsMessage   ? SongOutcome::kNoLyrics
+                         : problem->text == kTooShortMessage ? SongOutcome::kTooShort
+                                                             : SongOutcome::kUnreadable;
+        return report;
+    }
+    report.misses = state.MissCount;
+    report.ratio = MatchRatio(state.MissCount, state.LineCount);
+    report.matched = true;
+    report.match = state.MatchLabel;
+    report.verdict = state.VerdictLabel;
+    for (const std::u16string& item : state.Unmatched) {
+        report.unmatched.push_back(ToUtf8(item));
+    }
+    if (request.offsetSeconds) {
+        ShiftTags(state.LyricsText, *request.offsetSeconds);
+    }
+
+    const TextCodec& codec = ExportCodec(state, settings);
+    for (const auto& [format, target] : request.outputs) {
+        if (!request.overwrite && OutputExists(target)) {
+            report.skipped.push_back(target);
+            continue;
+        }
+        std::string bytes;
+        bool built = format == ExportFormat::kLrc
+                         ? BuildLrcBytes(state.LyricsText, codec, bytes, error)
+                         : BuildSncBytes(state.LyricsText, codec, bytes, error);
+        PreparedFile file;
+        if (!built || !file.Prepare(target, bytes, false, error)) {
+            report.outcome = SongOutcome::kWriteFailed;
+            report.message = error;
+            return report;
+        }
+        prepared.push_back(std::move(file));
+        report.written.push_back(target);
+    }
+    report.outcome = report.written.empty() && !request.outputs.empty() ? SongOutcome::kSkipped
+                                                                        : SongOutcome::kConverted;
+    return report;
+}
+
+}  // namespace cantrel

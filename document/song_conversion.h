@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "document/document_settings.h"
+#include "platform/files.h"
+
+namespace cantrel {
+
+enum class ExportFormat { kLrc, kSnc };
+
+// How one song of a batch ended.
+enum class SongOutcome { kConverted, kSkipped, kNoLyrics, kTooShort, kUnreadable, kWriteFailed };
+
+const char* OutcomeName(SongOutcome outcome);
+// Converted and skipped are what the user asked for; the rest need a look.
+bool IsFailure(SongOutcome outcome);
+
+struct ConversionRequest {
+    std::string kasPath;
+    std::vector<std::pair<ExportFormat, std::string>> outputs;  // format and target path
+    bool overwrite = false;  // otherwise an existing output is left alone
+    std::optional<double> offsetSeconds;
+};
+
+// Everything a report says about one song.
+struct SongReport {
+    std::string kasPath;
+    std::string lyricsPath;
+    std::int64_t lines = 0;
+    std::int64_t misses = 0;
+    double ratio = 0.0;  // share of lines matched; meaningful once matched
+    bool matched = false;
+    std::string match;    // "95.0% Match"
+    std::string verdict;  // "High Match"
+    std::vector<std::string> unmatched;
+    SongOutcome outcome = SongOutcome::kConverted;
+    std::string message;  // why it failed
+    std::vector<std::string> written;
+    std::vector<std::string> skipped;  // outputs that existed and were kept
+};
+
+// Loads, matches, shifts and writes one song exactly as the window would.
+// Files are prepared complete but not yet in place: the caller commits them
+// (after one sync for many songs) and reports any failure to commit.
+SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings& settings,
+                       std::vector<PreparedFile>& prepared);
+
+}  // namespace cantrel

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+#include "support/kas_bytes.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace cantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+
+const std::string kCli = std::string(CANTREL_BIN_DIR) + "/cantrel-cli";
+
+// A small library with one song of each kind a real one holds.
+class ConvertTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        unsetenv("CANTREL_CODEPAGE");
+        const std::string kas = testing::KasBytes({{1, "Aa"}, {2, "Bb"}, {3, "Cc"}});
+        Write("lib/good.KAS", kas);
+        Write("lib/good.txt", "Aa one\r\nBb two\r\nCc three\r\n");
+        Write("lib/sub/poor.kas", testing::KasBytes({{1, "Aa"}, {3, "Cc"}}));
+        Write("lib/sub/poor.txt", "Aa one\r\nBb two\r\nCc three\r\nDd four\r\n");
+        Write("lib/sub/nolyrics.KAS", kas);
+        Write("lib/sub/short.KAS", kas);
+        Write("lib/sub/short.txt", "Just one line\r\n");
+        Write("lib/notes.txt", "not a song");
+    }
+
+    std::string Write(const std::string& name, std::string_view bytes) {
+        return folder_.Write(name, bytes);
+    }
+    std::string Path(const std::string& name) { return folder_.PathOf(name); }
+
+    testing::ProgramRun Convert(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "convert");
+        return testing::RunProgram(kCli, arguments);
+    }
+
+    testing::TempFolder folder_;
+};
+
+TEST_F(ConvertTest, EachSongEndsWithItsOutcomeAndTheBatchGoesOn) {
+    testing::ProgramRun run = Convert({Path("lib"), Path("lib/missing.KAS")});
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.out.find("5 songs: 2 converted, 0 skipped, 1 no lyrics, 1 too short, "
+                           "1 unreadable, 0 write failed"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("nolyrics.KAS: no lyrics: There's no Lyrics for this karaoke file."),
+              std::string::npos);
+    EXPECT_NE(run.out.find("missing.KAS: unreadable:"), std::string::npos);
+    EXPECT_NE(run.out.find("75.0% Match  Poor Match  " + Path("lib/sub/poor.kas")),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(ReadBytes(Path("lib/good.lrc")),
+              "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n");
+    EXPECT_TRUE(fs::exists(Path("lib/sub/poor.lrc")));
+    EXPECT_FALSE(fs::exists(Path("lib/sub/short.lrc")));
+    EXPECT_FALSE(fs::exists(Path("lib/good.snc")));  // LRC only, by default
+    EXPECT_EQ(run.err, "");                          // no progress bar where nobody watches
+
+    // Only converted and skipped songs: success.
+    run = Convert({Path("lib/good.KAS"), "--snc"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(fs::exists(Path("lib/good.snc")));
+}
+
+TEST_F(ConvertTest, ExistingOutputsAreKeptUnlessOverwriteIsGiven) {
+    Write("lib/good.lrc", "corrected by hand");
+    Write("lib/sub/poor.lrc", "read-only copy");
+    fs::permissions(Path("lib/sub/poor.lrc"), fs::perms::owner_read);
+
+    testing::ProgramRun run = Convert({Path("lib/good.KAS"), Path("lib/sub/poor.kas")});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("2 songs: 0 converted, 2 skipped"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  " + Path("lib/good.lrc") + "\n"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadBytes(Path("lib/good.lrc")), "corrected by hand");
+
+    run = Convert({Path("lib/good.KAS"), Path("lib/sub/poor.kas"), "--overwrite"});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_NE(run.out.find("1 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, "
+                           "1 write failed"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(ReadBytes(Path("lib/good.lrc")), "corrected by hand");
+    EXPECT_EQ(ReadBytes(Path("lib/sub/poor.lrc")), "read-only copy");
+}
+
+TEST_F(ConvertTest, OutDirKeepsTheFoldersBelowEachPath) {
+    testing::ProgramRun run =
+        Convert({Path("lib"), "--lrc", "--snc", "--out-dir", Path("out"), "--offset", "-0.5"});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(Path("out"))) {
+        if (entry.is_regular_file()) {
+            written.push_back(entry.path().lexically_relative(Path("out")).string());
+        }
+    }
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"good.lrc", "good.snc", "sub/poor.lrc", "sub/poor.snc"}));
+    EXPECT_FALSE(fs::exists(Path("lib/good.lrc")));
+    EXPECT_EQ(ReadBytes(Path("out/good.lrc")),
+              "[00:00.50]Aa one\r\n[00:01.50]Bb two\r\n[00:02.50]Cc three\r\n");
+}
+
+TEST_F(ConvertTest, OneJobOrTwoGiveTheSameOutputsAndReport) {
+    // Enough songs that two jobs really interleave.
+    for (int k = 0; k < 150; ++k) {
+        const std::string name = "many/song" + std::to_string(k);
+        Write(name + ".KAS", testing::KasBytes({{1.0 + k % 7, "Aa"}, {9, "Zz"}, {12, "Cc"}}));
+        Write(name + ".txt", k % 10 == 3 ? "one line\r\n" : "Aa\r\nBb\r\nCc\r\n");
+    }
+    std::string reports[2];
+    std::string outputs[2];
+    for (int jobs : {1, 2}) {
+        const std::string out = Path("out" + std::to_string(jobs));
+        const std::string report = Path("report" + std::to_string(jobs) + ".json");
+        testing::ProgramRun run = Convert({Path("many"), "--snc", "--lrc", "--out-dir", out,
+                                           "--jobs", std::to_string(jobs), "--report", report});
+        EXPECT_EQ(run.exitCode, 1);
+        std::string all;
+        for (int k = 0; k < 150; ++k) {
+            all += ReadBytes(out + "/song" + std::to_string(k) + ".lrc") + "|" +
+                   ReadBytes(out + "/song" + std::to_string(k) + ".snc") + "|";
+        }
+        outputs[jobs - 1] = all;
+        std::string text = ReadBytes(report);
+        reports[jobs - 1] = std::regex_replace(text, std::regex(out), "OUT");
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(reports[0], reports[1]);
+    EXPECT_EQ(nlohmann::json::parse(reports[0]).size(), 150u);
+}
+
+TEST_F(ConvertTest, ReportsReadBackInEveryFormat) {
+    // A name with a comma and two stray records: fields that need quoting.
+    Write("lib/x/live, encore.KAS",
+          testing::KasBytes({{1, "Aa"}, {2, "Zz"}, {3, "Qq"}, {4, "Bb"}}));
+    Write("lib/x/live, encore.txt", "Aa\r\nBb\r\n");
+    for (const char* name : {"report.json", "report.csv", "report.html"}) {
+        testing::ProgramRun run = Convert({Path("lib"), "--report", Path(name), "--overwrite"});
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    }
+
+    nlohmann::json songs = nlohmann::json::parse(ReadBytes(Path("report.json")));
+    ASSERT_EQ(songs.size(), 5u);
+    std::map<std::string, nlohmann::json> byName;
+    for (const nlohmann::json& song : songs) {
+        byName[fs::path(song["kas"].get<std::string>()).filename().string()] = song;
+    }
+    EXPECT_EQ(byName["good.KAS"]["outcome"], "converted");
+    EXPECT_EQ(byName["good.KAS"]["lines"], 3);
+    EXPECT_EQ(byName["good.KAS"]["match"], "100.0% Match");
+    EXPECT_EQ(byName["good.KAS"]["verdict"], "Exact Match! :)");
+    EXPECT_EQ(byName["good.KAS"]["outputs"], nlohmann::json::array({Path("lib/good.lrc")}));
+    EXPECT_EQ(byName["poor.kas"]["misses"], 1);
+    EXPECT_EQ(byName["poor.kas"]["percent"], 75.0);
+    EXPECT_EQ(byName["poor.kas"]["unmatched"], nlohmann::json::array());
+    EXPECT_EQ(byName["nolyrics.KAS"]["outcome"], "no lyrics");
+    EXPECT_EQ(byName["short.KAS"]["outcome"], "too short");
+    EXPECT_TRUE(byName["short.KAS"]["percent"].is_null());
+    EXPECT_EQ(byName["live, encore.KAS"]["unmatched"],
+              nlohmann::json::array({"[00:02.00]Zz", "[00:03.00]Qq"}));
+
+    // CSV: a header and one row a song, with quoted fields where needed.
+    std::string csv = ReadBytes(Path("report.csv"));
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+              "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message");
+    std::size_t rows = 0;
+    for (std::size_t at = csv.find("\r\n"); at != std::string::npos;
+         at = csv.find("\r\n", at + 2)) {
+        ++rows;
+    }
+    EXPECT_EQ(rows, 6u);
+    EXPECT_NE(csv.find("\"" + Path("lib/x/live, encore.KAS") + "\","), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",\"[00:02.00]Zz\n[00:03.00]Qq\",converted,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(Path("lib/good.KAS") + "," + Path("lib/good.txt") + "," +
+                       Path("lib/good.lrc") + ",3,0,100.0% Match,Exact Match! :),,converted,\r\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find(",too short,Lyrics MUST have at least 2 lines!"), std::string::npos) << csv;
+
+    // HTML: self-contained, one SVG histogram, one table row a song, worst first.
+    std::string html = ReadBytes(Path("report.html"));
+    auto count = [&html](const std::string& what) {
+        std::size_t n = 0;
+        for (std::size_t at = html.find(what); at != std::string::npos;
+             at = html.find(what, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_EQ(count("<svg"), 1u);
+    EXPECT_EQ(count("<tr"), 6u);  // the header and five songs
+    EXPECT_EQ(count("<script"), 0u);
+    EXPECT_EQ(count("http://") + count("https://"), 1u);  // the SVG namespace only
+    EXPECT_LT(html.find("no lyrics"), html.find("75.0% Match"));
+    EXPECT_LT(html.find("75.0% Match"), html.find("100.0% Match"));
+}
+
+TEST_F(ConvertTest, UsageErrorsStopBeforeAnySongIsTouched) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, "PATH is required"},
+        {{Path("lib"), "--report", Path("report.txt")}, "must end in .json, .csv or .html"},
+        {{Path("lib"), "--jobs", "0"}, "--jobs"},
+        {{Path("lib"), "--offset", "soon"}, "--offset"},
+    };
+    for (const Case& c : cases) {
+        testing::ProgramRun run = Convert(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(Path("lib/good.lrc")));
+}
+
+}  // namespace
+}  // namespace cantrel
