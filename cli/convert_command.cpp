@@ -10,12 +10,12 @@
 #include <set>
 #include <thread>
 
-#include "cli/batch_plan.h"
 #include "cli/batch_report.h"
 #include "cli/batch_summary.h"
 #include "cli/cli_app.h"
 #include "cli/common_options.h"
 #include "cli/progress_bar.h"
+#include "cli/song_feed.h"
 #include "platform/files.h"
 
 namespace cantrel {
@@ -62,57 +62,83 @@ class OrderedSongs {
     std::string reportError_;
 };
 
-// Finished songs wait here, their files complete beside their targets, until
-// a group is full; then one flush of the file system makes them all durable
-// and they are put in place. Far cheaper than flushing every file.
-class CommitGroup {
+// Finished songs wait here, their files complete but not yet in place, while
+// a thread of its own puts them in place a group at a time: one flush of the
+// file system makes a whole group durable, far cheaper than a flush a file,
+// and the converting threads never wait for the disk.
+class Committer {
   public:
-    explicit CommitGroup(OrderedSongs& songs) : songs_(songs) {}
+    explicit Committer(OrderedSongs& songs) : songs_(songs), thread_([this] { Run(); }) {}
+    ~Committer() { Finish(); }
 
     void Add(std::size_t index, SongReport song, std::vector<PreparedFile> files) {
-        std::vector<Entry> full;
-        {
-            std::lock_guard lock(mutex_);
-            entries_.push_back({index, std::move(song), std::move(files)});
-            if (entries_.size() < kGroupSize) {
-                return;
-            }
-            full.swap(entries_);
+        std::unique_lock lock(mutex_);
+        // Waiting files hold open descriptors: never let too many pile up.
+        roomLeft_.wait(lock, [this] { return waiting_.size() < kMostWaiting; });
+        waiting_.push_back({index, std::move(song), std::move(files)});
+        if (waiting_.size() >= kGroupSize) {
+            groupReady_.notify_one();
         }
-        Commit(full);
     }
 
-    void Flush() {
-        std::vector<Entry> rest;
+    // Puts everything in place and stops the thread.
+    void Finish() {
         {
             std::lock_guard lock(mutex_);
-            rest.swap(entries_);
+            if (finishing_) {
+                return;
+            }
+            finishing_ = true;
         }
-        Commit(rest);
+        groupReady_.notify_one();
+        thread_.join();
     }
 
   private:
     static constexpr std::size_t kGroupSize = 64;
+    static constexpr std::size_t kMostWaiting = 4 * kGroupSize;
     struct Entry {
         std::size_t index;
         SongReport song;
         std::vector<PreparedFile> files;
     };
 
-    void Commit(std::vector<Entry>& entries) {
-        std::set<dev_t> synced;
-        std::string syncError;
-        for (Entry& entry : entries) {
-            for (PreparedFile& file : entry.files) {
-                struct stat info {};
-                if (::stat(file.Folder().c_str(), &info) == 0 &&
-                    synced.insert(info.st_dev).second &&
-                    !SyncFileSystem(file.Folder(), syncError)) {
-                    synced.erase(info.st_dev);
-                }
+    void Run() {
+        for (;;) {
+            std::vector<Entry> group;
+            bool last = false;
+            {
+                std::unique_lock lock(mutex_);
+                groupReady_.wait(lock,
+                                 [this] { return finishing_ || waiting_.size() >= kGroupSize; });
+                group.swap(waiting_);
+                last = finishing_;
+            }
+            roomLeft_.notify_all();
+            Commit(group);
+            if (last) {
+                return;
             }
         }
-        for (Entry& entry : entries) {
+    }
+
+    void Commit(std::vector<Entry>& group) {
+        std::set<std::string> folders;
+        for (const Entry& entry : group) {
+            for (const PreparedFile& file : entry.files) {
+                folders.insert(file.Folder());
+            }
+        }
+        std::set<dev_t> synced;
+        std::string syncError;
+        for (const std::string& folder : folders) {
+            struct stat info {};
+            if (::stat(folder.c_str(), &info) == 0 && synced.insert(info.st_dev).second &&
+                !SyncFileSystem(folder, syncError)) {
+                synced.erase(info.st_dev);
+            }
+        }
+        for (Entry& entry : group) {
             std::string error;
             for (PreparedFile& file : entry.files) {
                 if (!file.Commit(error)) {
@@ -125,9 +151,13 @@ class CommitGroup {
         }
     }
 
-    std::mutex mutex_;
-    std::vector<Entry> entries_;
     OrderedSongs& songs_;
+    std::mutex mutex_;
+    std::condition_variable groupReady_;
+    std::condition_variable roomLeft_;
+    std::vector<Entry> waiting_;
+    bool finishing_ = false;
+    std::thread thread_;
 };
 
 int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::ostream& out,
@@ -151,27 +181,33 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
         }
     }
 
-    BatchPlan plan = PlanBatch(options.batch);
     BatchSummary summary;
     OrderedSongs ordered(summary, report.get());
-    for (const SongReport& refused : plan.refused) {
-        ordered.Emit(refused);
-    }
+    Committer committer(ordered);
+    SongFeed feed(options.batch);
 
-    const std::size_t total = plan.songs.size();
-    CommitGroup group(ordered);
-    std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
+    std::atomic<unsigned> running{0};
     std::mutex doneMutex;
-    std::condition_variable doneChanged;
+    std::condition_variable workersChanged;
     auto work = [&] {
-        for (std::size_t index = next++; index < total; index = next++) {
-            const ConversionRequest& request = plan.songs[index];
+        std::filesystem::path madeFolder;  // outputs come folder by folder
+        while (std::optional<FedSong> fed = feed.Next()) {
+            if (!fed->request) {
+                ordered.Deliver(fed->index, std::move(*fed->refused));
+                ++done;
+                continue;
+            }
+            const ConversionRequest& request = *fed->request;
             if (options.batch.outDir) {
                 for (const auto& output : request.outputs) {
-                    std::error_code ec;
-                    std::filesystem::create_directories(
-                        std::filesystem::path(output.second).parent_path(), ec);
+                    const std::filesystem::path folder =
+                        std::filesystem::path(output.second).parent_path();
+                    if (folder != madeFolder) {
+                        std::error_code ec;
+                        std::filesystem::create_directories(folder, ec);
+                        madeFolder = folder;
+                    }
                 }
             }
             std::vector<PreparedFile> files;
@@ -186,28 +222,30 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
                 song.outcome = SongOutcome::kUnreadable;
                 song.message = std::string("Cannot convert it: ") + problem.what() + ".";
             }
-            group.Add(index, std::move(song), std::move(files));
+            committer.Add(fed->index, std::move(song), std::move(files));
             ++done;
-            doneChanged.notify_one();
         }
+        --running;
+        workersChanged.notify_one();
     };
 
     const unsigned jobs =
         options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-    ProgressBar progress(err, total, showProgress);
+    // Counting costs a walk of the folders: only for a person watching.
+    ProgressBar progress(err, showProgress ? SongFeed::Count(options.batch) : 0, showProgress);
     {
+        running = jobs;
         std::vector<std::jthread> workers;
-        for (unsigned k = 0; k < std::min<std::size_t>(jobs, std::max<std::size_t>(total, 1));
-             ++k) {
+        for (unsigned k = 0; k < jobs; ++k) {
             workers.emplace_back(work);
         }
         std::unique_lock lock(doneMutex);
-        while (done < total) {
-            doneChanged.wait_for(lock, std::chrono::milliseconds(100));
+        while (running > 0) {
+            workersChanged.wait_for(lock, std::chrono::milliseconds(100));
             progress.Update(done);
         }
     }
-    group.Flush();
+    committer.Finish();
     progress.Finish();
 
     int status = summary.AnyFailed() ? kExitFailed : kExitOk;

@@ -36,12 +36,48 @@ ShortestDecimal Decompose(double value) {
     return result;
 }
 
+// The digits of `units` steps of the last decimal, laid out by the pattern.
+std::string Layout(bool negative, std::string units, int decimals, int minIntegerDigits,
+                   std::string_view decimalSeparator) {
+    if (units.size() < static_cast<std::size_t>(decimals) + 1) {
+        units.insert(0, decimals + 1 - units.size(), '0');
+    }
+    std::string integerPart = units.substr(0, units.size() - decimals);
+    if (integerPart.size() < static_cast<std::size_t>(minIntegerDigits)) {
+        integerPart.insert(0, minIntegerDigits - integerPart.size(), '0');
+    }
+    std::string result;
+    if (negative) {
+        result += '-';
+    }
+    result += integerPart;
+    if (decimals > 0) {
+        result += decimalSeparator;
+        result.append(units, units.size() - decimals, std::string::npos);
+    }
+    return result;
+}
+
 }  // namespace
 
 std::string FormatDecimal(double value, int decimals, int minIntegerDigits, int scalePower,
                           std::string_view decimalSeparator) {
     if (!std::isfinite(value)) {
         value = 0.0;
+    }
+    // Most values sit (within binary noise) on a step of the last decimal;
+    // their digits need no decimal expansion, and rounding cannot go either
+    // way, so the result is the same as below.
+    static constexpr double kPowers[] = {1, 10, 100, 1000, 10000};
+    const int shift = scalePower + decimals;
+    if (shift >= 0 && shift < 5) {
+        const double scaled = value * kPowers[shift];
+        const double nearest = std::round(scaled);
+        if (std::fabs(scaled) < 1e15 && std::fabs(scaled - nearest) < 1e-6) {
+            const auto units = static_cast<unsigned long long>(std::fabs(nearest));
+            return Layout(std::signbit(value), units == 0 ? std::string() : std::to_string(units),
+                          decimals, minIntegerDigits, decimalSeparator);
+        }
     }
     ShortestDecimal number = Decompose(value);
     const bool isZero = number.digits.find_first_not_of('0') == std::string::npos;
@@ -70,24 +106,7 @@ std::string FormatDecimal(double value, int decimals, int minIntegerDigits, int 
     }
     std::size_t firstNonZero = units.find_first_not_of('0');
     units = firstNonZero == std::string::npos ? std::string() : units.substr(firstNonZero);
-    if (units.size() < static_cast<std::size_t>(decimals) + 1) {
-        units.insert(0, decimals + 1 - units.size(), '0');
-    }
-    std::string integerPart = units.substr(0, units.size() - decimals);
-    std::string fraction = units.substr(units.size() - decimals);
-    if (integerPart.size() < static_cast<std::size_t>(minIntegerDigits)) {
-        integerPart.insert(0, minIntegerDigits - integerPart.size(), '0');
-    }
-    std::string result;
-    if (number.negative) {
-        result += '-';
-    }
-    result += integerPart;
-    if (decimals > 0) {
-        result += decimalSeparator;
-        result += fraction;
-    }
-    return result;
+    return Layout(number.negative, units, decimals, minIntegerDigits, decimalSeparator);
 }
 
 }  // namespace cantrel

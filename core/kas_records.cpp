@@ -1,9 +1,12 @@
 #include "core/kas_records.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace cantrel {
 
@@ -37,59 +40,79 @@ void KasBytesSource::Rewind() {
 }
 
 std::unique_ptr<KasFileSource> KasFileSource::Open(const std::string& path, std::string& error) {
-    namespace fs = std::filesystem;
     if (path.empty()) {
         error = "No karaoke file is open.";
         return nullptr;
     }
-    std::error_code ec;
-    fs::file_status status = fs::status(path, ec);
-    if (ec || !fs::exists(status)) {
-        error = "Cannot read the karaoke file \"" + path + "\": it does not exist.";
+    const std::string quoted = "Cannot read the karaoke file \"" + path + "\": ";
+    // Opening without blocking, so a pipe in the file's place cannot hang us
+    // before the check below turns it away.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = quoted + (errno == ENOENT ? std::string("it does not exist.")
+                                          : std::string(std::strerror(errno)) + ".");
         return nullptr;
     }
-    if (fs::is_directory(status)) {
-        error = "Cannot read the karaoke file \"" + path + "\": it is a folder.";
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = quoted + (S_ISDIR(info.st_mode) ? "it is a folder." : "it is not a normal file.");
+        ::close(fd);
         return nullptr;
     }
-    if (!fs::is_regular_file(status)) {
-        // A pipe or a device would block the reading or never end.
-        error = "Cannot read the karaoke file \"" + path + "\": it is not a normal file.";
-        return nullptr;
+    return std::unique_ptr<KasFileSource>(
+        new KasFileSource(fd, static_cast<std::uint64_t>(info.st_size)));
+}
+
+KasFileSource::~KasFileSource() {
+    if (fd_ >= 0) {
+        ::close(fd_);
     }
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        error = "Cannot read the karaoke file \"" + path + "\": " + std::strerror(errno) + ".";
-        return nullptr;
-    }
-    const std::uint64_t size = fs::file_size(path, ec);
-    if (ec) {
-        error = "Cannot read the karaoke file \"" + path + "\": " + ec.message() + ".";
-        return nullptr;
-    }
-    return std::unique_ptr<KasFileSource>(new KasFileSource(std::move(stream), size));
 }
 
 bool KasFileSource::AtEnd() {
-    return size_ - position_ < kKasRecordSize || !stream_;
+    return failed_ || size_ - position_ < kKasRecordSize;
+}
+
+bool KasFileSource::Fill() {
+    // Timing lists are small: most files are read whole with one call.
+    constexpr std::uint64_t kBlock = 1 << 16;
+    if (!block_) {
+        blockCapacity_ =
+            static_cast<std::size_t>(std::min(kBlock, std::max<std::uint64_t>(size_, 4)));
+        block_ = std::make_unique_for_overwrite<char[]>(blockCapacity_);
+    }
+    blockStart_ = position_;
+    std::size_t filled = 0;
+    while (filled < blockCapacity_) {
+        ssize_t n = ::pread(fd_, block_.get() + filled, blockCapacity_ - filled,
+                            static_cast<off_t>(blockStart_ + filled));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    blockSize_ = filled;
+    return filled >= kKasRecordSize;
 }
 
 KasRecord KasFileSource::Next() {
-    char bytes[kKasRecordSize] = {';', 0, 0, 0};
-    // A read that fails (the file shrank under us) yields the end mark, so the
-    // pass finishes instead of inventing records.
-    stream_.read(bytes, kKasRecordSize);
-    if (stream_.gcount() != static_cast<std::streamsize>(kKasRecordSize)) {
-        bytes[0] = ';';
+    const bool inBlock = block_ && position_ >= blockStart_ &&
+                         position_ + kKasRecordSize <= blockStart_ + blockSize_;
+    if (!inBlock && !Fill()) {
+        // The file shrank under us: end the list instead of inventing records.
+        failed_ = true;
+        return FromBytes(";\0\0\0");
     }
+    KasRecord record = FromBytes(block_.get() + (position_ - blockStart_));
     position_ += kKasRecordSize;
-    return FromBytes(bytes);
+    return record;
 }
 
 void KasFileSource::Rewind() {
     position_ = position_ < kRewindBytes ? 0 : position_ - kRewindBytes;
-    stream_.clear();
-    stream_.seekg(static_cast<std::streamoff>(position_));
 }
 
 }  // namespace cantrel

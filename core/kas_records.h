@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,24 +49,34 @@ class KasBytesSource final : public KasRecordSource {
     std::size_t position_ = 0;
 };
 
-// Records read straight from the file, so a huge file costs no memory: only
-// the records the matcher asks for are read.
+// Records read straight from the file a block at a time, so a huge file costs
+// no memory: only the records the matcher asks for are read.
 class KasFileSource final : public KasRecordSource {
   public:
     // Returns null and sets `error` (a sentence for the user) when the file
     // cannot be opened for reading.
     static std::unique_ptr<KasFileSource> Open(const std::string& path, std::string& error);
+    ~KasFileSource() override;
+    KasFileSource(const KasFileSource&) = delete;
+    KasFileSource& operator=(const KasFileSource&) = delete;
 
     bool AtEnd() override;
     KasRecord Next() override;
     void Rewind() override;
 
   private:
-    KasFileSource(std::ifstream stream, std::uint64_t size)
-        : stream_(std::move(stream)), size_(size) {}
-    std::ifstream stream_;
+    KasFileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+    bool Fill();
+
+    int fd_ = -1;
     std::uint64_t size_ = 0;
-    std::uint64_t position_ = 0;
+    std::uint64_t position_ = 0;  // of the next record in the file
+    // A window of the file: blockSize_ bytes from blockStart_ on.
+    std::unique_ptr<char[]> block_;
+    std::size_t blockCapacity_ = 0;
+    std::size_t blockSize_ = 0;
+    std::uint64_t blockStart_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace cantrel

@@ -17,7 +17,11 @@ constexpr std::size_t kNotFound = std::u16string::npos;
 // copied as a whole while the pass runs.
 class WorkText {
   public:
-    explicit WorkText(std::u16string text) : ahead_(std::move(text)) {}
+    explicit WorkText(std::u16string text) : ahead_(std::move(text)) {
+        // Room for the text and a tag on every few lines, so the result
+        // rarely has to move while it grows.
+        done_.reserve(ahead_.size() + ahead_.size() / 3 + 16);
+    }
 
     std::size_t Head() const { return head_; }
     std::size_t End() const { return ahead_.size(); }
@@ -139,7 +143,7 @@ bool LineMatches(WorkText& text, std::size_t& start, std::u16string_view s) {
 
 // Records whose tag appears anywhere in the final text found their line after
 // all (typically after a rewind) and leave the list. Tags are always
-// "[dd:dd.dd]", so one pass over the text marks every tag it holds.
+// "[dd:dd.dd]", so one pass over the text finds every tag the list asks about.
 void PruneUnmatched(std::vector<std::u16string>& unmatched, std::u16string_view text) {
     auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     auto tagIndex = [&](std::u16string_view t) -> long {
@@ -159,16 +163,24 @@ void PruneUnmatched(std::vector<std::u16string>& unmatched, std::u16string_view 
     if (unmatched.empty()) {
         return;
     }
-    std::vector<bool> present(1'000'000, false);
+    std::vector<long> asked;  // the tags the list holds, sorted
+    for (const std::u16string& item : unmatched) {
+        asked.push_back(tagIndex(std::u16string_view(item).substr(0, kTimeTagLength)));
+    }
+    std::sort(asked.begin(), asked.end());
+    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+    std::vector<bool> found(asked.size(), false);
     for (std::size_t k = text.find(u'['); k != kNotFound; k = text.find(u'[', k + 1)) {
-        long index = tagIndex(text.substr(k, kTimeTagLength));
-        if (index >= 0) {
-            present[static_cast<std::size_t>(index)] = true;
+        const long index = tagIndex(text.substr(k, kTimeTagLength));
+        auto it = std::lower_bound(asked.begin(), asked.end(), index);
+        if (index >= 0 && it != asked.end() && *it == index) {
+            found[static_cast<std::size_t>(it - asked.begin())] = true;
         }
     }
     std::erase_if(unmatched, [&](const std::u16string& item) {
-        long index = tagIndex(std::u16string_view(item).substr(0, kTimeTagLength));
-        return index >= 0 && present[static_cast<std::size_t>(index)];
+        const long index = tagIndex(std::u16string_view(item).substr(0, kTimeTagLength));
+        auto it = std::lower_bound(asked.begin(), asked.end(), index);
+        return index >= 0 && found[static_cast<std::size_t>(it - asked.begin())];
     });
 }
 
@@ -200,7 +212,9 @@ MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
                 finished = true;
                 break;
             }
-            const std::u16string tag = FormatTimeTag(record.Seconds());
+            char16_t tagBuffer[kTimeTagLength];
+            FormatTimeTagInto(record.Seconds(), tagBuffer);
+            const std::u16string_view tag(tagBuffer, kTimeTagLength);
             const std::u16string syllable = decodeSyllable(record.SyllableBytes());
 
             bool tryCurrentLine = true;
@@ -230,7 +244,9 @@ MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
                         continue;
                     }
                 }
-                listUnmatched(tag + syllable);
+                std::u16string item(tag);
+                item += syllable;
+                listUnmatched(item);
                 if (failures < 4) {
                     ++failures;
                     break;

@@ -9,10 +9,6 @@ namespace cantrel {
 
 namespace {
 
-std::u16string Widen(const std::string& ascii) {
-    return std::u16string(ascii.begin(), ascii.end());
-}
-
 std::u16string_view Field(std::u16string_view line, std::size_t first, std::size_t count) {
     if (first >= line.size()) {
         return {};
@@ -20,28 +16,64 @@ std::u16string_view Field(std::u16string_view line, std::size_t first, std::size
     return line.substr(first, count);
 }
 
+void WriteTag(long minutes, long hundredths, char16_t (&tag)[kTimeTagLength]) {
+    const long digits[] = {minutes / 10,          minutes % 10,         hundredths / 1000,
+                           hundredths / 100 % 10, hundredths / 10 % 10, hundredths % 10};
+    const std::size_t places[] = {1, 2, 4, 5, 7, 8};
+    tag[0] = u'[';
+    tag[3] = u':';
+    tag[6] = u'.';
+    tag[9] = u']';
+    for (std::size_t k = 0; k < 6; ++k) {
+        tag[places[k]] = static_cast<char16_t>(u'0' + digits[k]);
+    }
+}
+
 }  // namespace
 
-std::u16string FormatTimeTag(double seconds) {
+void FormatTimeTagInto(double seconds, char16_t (&tag)[kTimeTagLength]) {
     if (!(seconds > 0.0)) {  // also catches not-a-number
         seconds = 0.0;
     }
-    constexpr char16_t kLargest[] = u"[99:59.99]";
+    constexpr long kLargestMinutes = 99;
+    constexpr long kLargestHundredths = 5999;
     if (seconds >= 6000.0) {
-        return kLargest;
+        WriteTag(kLargestMinutes, kLargestHundredths, tag);
+        return;
+    }
+    // Nearly every time sits, within binary noise, on a hundredth; its tag is
+    // then a matter of integer digits, with the same result as the decimal
+    // rounding below.
+    const double hundredthsNear = std::round(seconds * 100.0);
+    if (std::fabs(seconds * 100.0 - hundredthsNear) < 1e-6) {
+        const long hundredths = static_cast<long>(hundredthsNear);
+        if (hundredths / 6000 > kLargestMinutes) {
+            WriteTag(kLargestMinutes, kLargestHundredths, tag);
+        } else {
+            WriteTag(hundredths / 6000, hundredths % 6000, tag);
+        }
+        return;
     }
     double minutes = std::floor(seconds / 60.0);
-    double rest = seconds - 60.0 * minutes;
-    std::string secondsText = FormatDecimal(rest, 2, 2, 0, ".");
+    const double rest = seconds - 60.0 * minutes;
+    std::string secondsText = FormatDecimal(rest, 2, 2, 0, ".");  // "ss.cc"
     if (secondsText == "60.00") {
         minutes += 1.0;
         secondsText = "00.00";
     }
-    if (minutes > 99.0) {
-        return kLargest;
+    if (minutes > kLargestMinutes) {
+        WriteTag(kLargestMinutes, kLargestHundredths, tag);
+        return;
     }
-    std::string minutesText = FormatDecimal(minutes, 0, 2, 0, ".");
-    return u"[" + Widen(minutesText) + u":" + Widen(secondsText) + u"]";
+    const long hundredths = (secondsText[0] - '0') * 1000 + (secondsText[1] - '0') * 100 +
+                            (secondsText[3] - '0') * 10 + (secondsText[4] - '0');
+    WriteTag(static_cast<long>(minutes), hundredths, tag);
+}
+
+std::u16string FormatTimeTag(double seconds) {
+    char16_t tag[kTimeTagLength];
+    FormatTimeTagInto(seconds, tag);
+    return std::u16string(tag, kTimeTagLength);
 }
 
 double ReadTimeTag(std::u16string_view line) {

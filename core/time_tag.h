@@ -13,6 +13,8 @@ inline constexpr std::size_t kTimeTagLength = 10;
 // minutes; times of 100 minutes or more show as "[99:59.99]", so a tag is
 // always exactly ten characters.
 std::u16string FormatTimeTag(double seconds);
+// The same into a fixed buffer, for the matcher's inner loop.
+void FormatTimeTagInto(double seconds, char16_t (&tag)[kTimeTagLength]);
 
 // The time of a line that starts with a tag: minutes, seconds and hundredths
 // are each read leniently from their two characters, so a damaged tag such as

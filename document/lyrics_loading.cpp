@@ -12,12 +12,14 @@ std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& se
     }
     std::optional<std::string> lyricsPath = LyricsPathFor(state.KasPath);
     state.LyricsPath = lyricsPath.value_or(std::string());
-    if (!lyricsPath || !IsExistingFile(*lyricsPath)) {
-        return Message{"Error", kNoLyricsMessage};
-    }
     std::string bytes;
     std::string error;
-    if (!ReadWholeFile(*lyricsPath, bytes, error)) {
+    const ExistingFileRead read =
+        lyricsPath ? ReadExistingFile(*lyricsPath, bytes, error) : ExistingFileRead::kMissing;
+    if (read == ExistingFileRead::kMissing) {
+        return Message{"Error", kNoLyricsMessage};
+    }
+    if (read == ExistingFileRead::kFailed) {
         return Message{"Error", error};
     }
     DecodedText decoded = DecodeSongText(bytes, settings.codePage);

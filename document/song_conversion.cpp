@@ -1,8 +1,5 @@
 #include "document/song_conversion.h"
 
-#include <filesystem>
-
-#include "core/kas_records.h"
 #include "core/match_rating.h"
 #include "document/export_encoding.h"
 #include "document/lrc_export.h"
@@ -35,27 +32,12 @@ bool IsFailure(SongOutcome outcome) {
     return outcome != SongOutcome::kConverted && outcome != SongOutcome::kSkipped;
 }
 
-namespace {
-
-bool OutputExists(const std::string& path) {
-    std::error_code ec;
-    // A link counts even when it leads nowhere: it is the user's.
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
-}  // namespace
-
 SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings& settings,
                        std::vector<PreparedFile>& prepared) {
     SongReport report;
     report.kasPath = request.kasPath;
 
     std::string error;
-    if (!KasFileSource::Open(request.kasPath, error)) {
-        report.outcome = SongOutcome::kUnreadable;
-        report.message = error;
-        return report;
-    }
     WindowState state;
     state.KasPath = request.kasPath;
     std::optional<Message> problem = LoadLyrics(state, settings);
@@ -82,16 +64,21 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
 
     const TextCodec& codec = ExportCodec(state, settings);
     for (const auto& [format, target] : request.outputs) {
-        if (!request.overwrite && OutputExists(target)) {
-            report.skipped.push_back(target);
-            continue;
+        PreparedFile file;
+        if (!file.Begin(target, error, !request.overwrite)) {
+            if (file.KeptExisting()) {
+                report.skipped.push_back(target);
+                continue;
+            }
+            report.outcome = SongOutcome::kWriteFailed;
+            report.message = error;
+            return report;
         }
         std::string bytes;
         bool built = format == ExportFormat::kLrc
                          ? BuildLrcBytes(state.LyricsText, codec, bytes, error)
                          : BuildSncBytes(state.LyricsText, codec, bytes, error);
-        PreparedFile file;
-        if (!built || !file.Prepare(target, bytes, false, error)) {
+        if (!built || !file.Append(bytes, error) || !file.Finish(false, error)) {
             report.outcome = SongOutcome::kWriteFailed;
             report.message = error;
             return report;

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace cantrel {
@@ -25,14 +28,47 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
-mode_t CreationMode() {
+mode_t CreationMask() {
     // umask can only be read by setting it; do that once, before any threads.
     static const mode_t mask = [] {
         mode_t current = umask(022);
         umask(current);
         return current;
     }();
-    return static_cast<mode_t>(0666 & ~mask);
+    return mask;
+}
+
+mode_t CreationMode() {
+    return static_cast<mode_t>(0666 & ~CreationMask());
+}
+
+// A new hidden file beside the target, made with the permissions it will
+// keep, under a name nobody else uses.
+int CreateTemporaryBeside(const std::string& folder, const std::string& name, unsigned mode,
+                          std::string& path) {
+    static std::atomic<unsigned long> counter{0};
+    thread_local std::mt19937_64 random{std::random_device{}() ^
+                                        std::hash<std::thread::id>{}(std::this_thread::get_id())};
+    constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix;
+        std::uint64_t bits = random() ^ counter++;
+        for (int k = 0; k < 8; ++k) {
+            suffix += kLetters[bits % 36];
+            bits /= 36;
+        }
+        path = folder;
+        path += "/.";
+        path += name;
+        path += '.';
+        path += suffix;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                        static_cast<mode_t>(mode));
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
 }
 
 bool WriteAll(int fd, std::string_view bytes, int& error) {
@@ -78,40 +114,93 @@ bool IsExistingFile(const std::string& path) {
     return !name.empty() && name[0] != '.';
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = "Cannot read " + Quoted(path) + ": it is a folder.";
-        return false;
+namespace {
+
+bool IsHiddenName(const std::string& path) {
+    const std::string name = fs::path(path).filename().string();
+    return name.empty() || name[0] == '.';
+}
+
+// Reads from an open file: `expected` bytes when its size is known (a
+// normal file), else until the end.
+bool ReadOpenFile(int fd, std::size_t expected, bool sizeKnown, std::string& bytes, int& reason) {
+    bytes.resize(sizeKnown ? expected : 0);
+    std::size_t filled = 0;
+    for (;;) {
+        if (sizeKnown && filled == expected) {
+            break;
+        }
+        if (!sizeKnown && bytes.size() - filled < (1 << 15)) {
+            bytes.resize(bytes.size() + (1 << 16));
+        }
+        ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            reason = errno;
+            return false;
+        }
+        if (n == 0) {
+            break;  // the file shrank, or a stream ended
+        }
+        filled += static_cast<std::size_t>(n);
     }
+    bytes.resize(filled);
+    return true;
+}
+
+}  // namespace
+
+ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, std::string& error) {
+    if (path.empty() || IsHiddenName(path)) {
+        return ExistingFileRead::kMissing;
+    }
+    // Without blocking, so a pipe in the file's place cannot hang the open.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return ExistingFileRead::kMissing;
+        }
+        error = "Cannot read " + Quoted(path) + ": " + Reason(errno) + ".";
+        return ExistingFileRead::kFailed;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return ExistingFileRead::kMissing;
+    }
+    int reason = 0;
+    const bool ok = ReadOpenFile(fd, static_cast<std::size_t>(info.st_size), true, bytes, reason);
+    ::close(fd);
+    if (!ok) {
+        error = "Cannot read " + Quoted(path) + ": " + Reason(reason) + ".";
+        return ExistingFileRead::kFailed;
+    }
+    return ExistingFileRead::kRead;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "Cannot read " + Quoted(path) + ": " + Reason(errno) + ".";
         return false;
     }
-    bytes.clear();
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        error = "Cannot read " + Quoted(path) + ": it is a folder.";
+        ::close(fd);
+        return false;
     }
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = "Cannot read " + Quoted(path) + ": " + Reason(errno) + ".";
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
+    // Pipes and devices have no size to trust: read them to their end.
+    int reason = 0;
+    const bool ok = ReadOpenFile(fd, static_cast<std::size_t>(info.st_size), S_ISREG(info.st_mode),
+                                 bytes, reason);
     ::close(fd);
-    return true;
+    if (!ok) {
+        error = "Cannot read " + Quoted(path) + ": " + Reason(reason) + ".";
+    }
+    return ok;
 }
 
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& error) {
@@ -131,7 +220,9 @@ PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
         temporary_ = std::exchange(other.temporary_, std::string());
         folder_ = std::move(other.folder_);
         fd_ = std::exchange(other.fd_, -1);
+        kind_ = std::exchange(other.kind_, Kind::kNone);
         mode_ = other.mode_;
+        keptExisting_ = other.keptExisting_;
     }
     return *this;
 }
@@ -149,6 +240,7 @@ void PreparedFile::Discard() {
         ::unlink(temporary_.c_str());
         temporary_.clear();
     }
+    kind_ = Kind::kNone;
 }
 
 bool PreparedFile::Prepare(const std::string& path, std::string_view bytes, bool sync,
@@ -156,55 +248,96 @@ bool PreparedFile::Prepare(const std::string& path, std::string_view bytes, bool
     return Begin(path, error) && Append(bytes, error) && Finish(sync, error);
 }
 
-bool PreparedFile::Begin(const std::string& path, std::string& error) {
+namespace {
+
+// The folder part of a path, as text: cheaper than taking it apart.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ProcPathOf(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+}  // namespace
+
+bool PreparedFile::Begin(const std::string& path, std::string& error, bool keepExisting) {
     if (path.empty()) {
         error = "No file name was given.";
         return false;
     }
     shownPath_ = path;
-    const fs::path target = ResolveLinks(fs::path(path));
-    target_ = target.string();
-    std::error_code ec;
-    fs::file_status status = fs::status(target, ec);
-    const bool exists = fs::exists(status);
-    if (exists && fs::is_directory(status)) {
+    // One look at the target decides everything below.
+    struct stat info {};
+    target_ = path;
+    bool exists = ::lstat(path.c_str(), &info) == 0;
+    if (exists && keepExisting) {
+        // Even a link that leads nowhere is the user's.
+        keptExisting_ = true;
+        return false;
+    }
+    if (exists && S_ISLNK(info.st_mode)) {
+        // The link stays; what it leads to (perhaps a file yet to be made) is
+        // what gets replaced.
+        target_ = ResolveLinks(fs::path(path)).string();
+        exists = ::stat(target_.c_str(), &info) == 0;
+    }
+    if (exists && S_ISDIR(info.st_mode)) {
         error = "Cannot write " + Quoted(path) + ": it is a folder.";
         return false;
     }
-    fs::path folder = target.parent_path();
-    if (folder.empty()) {
-        folder = ".";
-    }
-    folder_ = folder.string();
-    if (exists && !fs::is_regular_file(status)) {
+    folder_ = FolderOf(target_);
+    if (exists && !S_ISREG(info.st_mode)) {
         // A device or a pipe cannot be replaced, only written.
-        fd_ = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         if (fd_ < 0) {
             error = "Cannot write " + Quoted(path) + ": " + Reason(errno) + ".";
             return false;
         }
+        kind_ = Kind::kInPlace;
         return true;
     }
-    struct stat info {};
-    if (exists && ::stat(target.c_str(), &info) == 0 &&
-        ((info.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+    // The owner's bits decide for the owner, and root may write anything that
+    // has a write bit at all; only for others must the system be asked.
+    const uid_t user = ::geteuid();
+    if (exists && ((info.st_mode & 0222) == 0 ||
+                   (user != 0 && (user == info.st_uid ? (info.st_mode & S_IWUSR) == 0
+                                                      : ::access(target_.c_str(), W_OK) != 0)))) {
         error = "Cannot write " + Quoted(path) + ": the file is read-only.";
-        return false;
-    }
-    if (!fs::is_directory(folder, ec)) {
-        error = "Cannot write " + Quoted(path) + ": the folder " + Quoted(folder.string()) +
-                " does not exist.";
         return false;
     }
     mode_ = exists ? (info.st_mode & 07777) : CreationMode();
 
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkstemp(temporary.data());
+    if (!exists) {
+        // A file with no name yet, given its name once complete: nothing
+        // half-written can ever be seen under the target's name.
+        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode_));
+        if (fd_ >= 0) {
+            kind_ = Kind::kUnnamed;
+            return true;
+        }
+    }
+    fd_ = CreateTemporaryBeside(folder_, NameOf(target_), mode_, temporary_);
     if (fd_ < 0) {
-        error = "Cannot write " + Quoted(path) + ": " + Reason(errno) + ".";
+        const int reason = errno;
+        temporary_.clear();
+        std::error_code ec;
+        error = reason == ENOENT || !fs::is_directory(folder_, ec)
+                    ? "Cannot write " + Quoted(path) + ": the folder " + Quoted(folder_) +
+                          " does not exist."
+                    : "Cannot write " + Quoted(path) + ": " + Reason(reason) + ".";
         return false;
     }
-    temporary_ = temporary;
+    kind_ = Kind::kNamedTemporary;
     return true;
 }
 
@@ -225,13 +358,20 @@ bool PreparedFile::Finish(bool sync, std::string& error) {
     }
     int writeError = 0;
     bool ok = true;
-    if (!temporary_.empty()) {
-        // Keeping the old permissions is a courtesy; the content matters more.
-        (void)::fchmod(fd_, static_cast<mode_t>(mode_));
+    if (kind_ != Kind::kInPlace) {
+        // The file was made with these permissions unless the umask took some
+        // away; keeping the old ones is a courtesy, the content matters more.
+        if ((static_cast<mode_t>(mode_) & CreationMask()) != 0) {
+            (void)::fchmod(fd_, static_cast<mode_t>(mode_));
+        }
         if (sync && ::fsync(fd_) != 0) {
             ok = false;
             writeError = errno;
         }
+    }
+    // An unnamed file stays open until it gets its name.
+    if (ok && kind_ == Kind::kUnnamed) {
+        return true;
     }
     if (::close(fd_) != 0 && ok) {
         ok = false;
@@ -247,6 +387,39 @@ bool PreparedFile::Finish(bool sync, std::string& error) {
 }
 
 bool PreparedFile::Commit(std::string& error) {
+    if (kind_ == Kind::kUnnamed) {
+        const std::string self = ProcPathOf(fd_);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            // Someone made the target meanwhile: name the file beside it and
+            // replace the target as for any existing file.
+            const int reason = errno;
+            std::string temporary;
+            bool replaced = false;
+            if (reason == EEXIST) {
+                for (int attempt = 0; attempt < 100 && !replaced; ++attempt) {
+                    ::close(CreateTemporaryBeside(folder_, NameOf(target_), mode_, temporary));
+                    ::unlink(temporary.c_str());
+                    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(),
+                                 AT_SYMLINK_FOLLOW) == 0) {
+                        replaced = ::rename(temporary.c_str(), target_.c_str()) == 0;
+                        if (!replaced) {
+                            ::unlink(temporary.c_str());
+                        }
+                        break;
+                    }
+                }
+            }
+            if (!replaced) {
+                error = "Cannot write " + Quoted(shownPath_) + ": " + Reason(reason) + ".";
+                Discard();
+                return false;
+            }
+        }
+        ::close(fd_);
+        fd_ = -1;
+        kind_ = Kind::kNone;
+        return true;
+    }
     if (temporary_.empty()) {
         return true;
     }

@@ -13,6 +13,13 @@ bool IsExistingFile(const std::string& path);
 // Reads a whole file. On failure returns false with a sentence for the user.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
 
+enum class ExistingFileRead { kRead, kMissing, kFailed };
+
+// Reads a file that passes the existence test above, in one go: kMissing
+// when it does not (no such file, a folder, a hidden file), kFailed with a
+// sentence for the user when it exists but cannot be read.
+ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, std::string& error);
+
 // Writes `bytes` to `path` so that the file is either replaced completely or
 // left exactly as it was: the bytes go to a temporary file beside the target,
 // which is renamed over it only once complete and flushed. A symbolic link is
@@ -39,7 +46,10 @@ class PreparedFile {
     bool Prepare(const std::string& path, std::string_view bytes, bool sync, std::string& error);
 
     // The same in pieces, for files written as they are produced (reports).
-    bool Begin(const std::string& path, std::string& error);
+    // With `keepExisting`, an existing target is left alone: Begin returns
+    // false with no error and KeptExisting() is true.
+    bool Begin(const std::string& path, std::string& error, bool keepExisting = false);
+    bool KeptExisting() const { return keptExisting_; }
     bool Append(std::string_view bytes, std::string& error);
     bool Finish(bool sync, std::string& error);
     // Puts the prepared file in its target's place.
@@ -55,8 +65,13 @@ class PreparedFile {
     std::string target_;
     std::string temporary_;  // empty when written in place or committed
     std::string folder_;
-    int fd_ = -1;  // open between Begin and Finish
+    // How the file waits for its commit: written in place (a device), under
+    // a hidden name beside the target, or with no name at all.
+    enum class Kind { kNone, kInPlace, kNamedTemporary, kUnnamed };
+    Kind kind_ = Kind::kNone;
+    int fd_ = -1;  // open between Begin and Finish (and to the commit, unnamed)
     unsigned mode_ = 0;
+    bool keptExisting_ = false;
 };
 
 // Flushes the file system holding `folder` to disk.

@@ -4,6 +4,7 @@
 #include <unicode/utf8.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace cantrel {
 
@@ -66,8 +67,17 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 bool IsAscii(std::string_view bytes) {
-    for (char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
+    // Eight bytes at a time: any high bit set means a byte beyond ASCII.
+    std::size_t k = 0;
+    for (; k + 8 <= bytes.size(); k += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + k, 8);
+        if ((word & 0x8080808080808080ULL) != 0) {
+            return false;
+        }
+    }
+    for (; k < bytes.size(); ++k) {
+        if (static_cast<unsigned char>(bytes[k]) >= 0x80) {
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace cantrel {
@@ -45,6 +46,26 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{-7.0 / 3.0, 1, 1, 2, ".", "-233.3"}, FormatCase{-0.0002, 1, 1, 2, ".", "-0.0"},
         FormatCase{0.875, 1, 1, 2, ",", "87,5"},
         FormatCase{std::numeric_limits<double>::quiet_NaN(), 1, 1, 2, ".", "0.0"}));
+
+}  // namespace
+}  // namespace cantrel
+
+namespace cantrel {
+namespace {
+
+// Values that sit on a hundredth but carry binary noise from a subtraction
+// (60.2 - 60 = 0.20000000000000284) show as that hundredth, and so do exact
+// ones; checked against digits worked out with integers.
+TEST(FormatDecimalNoiseTest, HundredthsWithBinaryNoiseShowAsThemselves) {
+    for (int hundredths = 0; hundredths < 600000; hundredths += 7) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%02d.%02d", hundredths / 100, hundredths % 100);
+        const double exact = hundredths / 100.0;
+        const double noisy = (7200.0 + exact) - 7200.0;
+        ASSERT_EQ(FormatDecimal(exact, 2, 2, 0, "."), expected) << exact;
+        ASSERT_EQ(FormatDecimal(noisy, 2, 2, 0, "."), expected) << noisy;
+    }
+}
 
 }  // namespace
 }  // namespace cantrel

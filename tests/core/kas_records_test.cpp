@@ -1,6 +1,7 @@
 #include "core/kas_records.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/temp_folder.h"
 
@@ -85,6 +86,10 @@ TEST(KasFileSourceTest, ExplainsWhyAFileCannotBeRead) {
     EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
     EXPECT_EQ(KasFileSource::Open(folder.Path().string(), error), nullptr);
     EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+    // A pipe in the file's place is refused at once rather than waited on.
+    ASSERT_EQ(::mkfifo(folder.PathOf("pipe.KAS").c_str(), 0600), 0);
+    EXPECT_EQ(KasFileSource::Open(folder.PathOf("pipe.KAS"), error), nullptr);
+    EXPECT_NE(error.find("not a normal file"), std::string::npos) << error;
 }
 
 }  // namespace

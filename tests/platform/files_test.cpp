@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <filesystem>
 
@@ -96,6 +97,72 @@ TEST(ReplaceFileContentsTest, KeepsTheOldPermissions) {
     fs::permissions(target, fs::perms(0640));
     ASSERT_TRUE(ReplaceFileContents(target, "new", error)) << error;
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::mask, fs::perms(0640));
+}
+
+}  // namespace
+}  // namespace cantrel
+
+namespace cantrel {
+namespace {
+
+TEST(ReadExistingFileTest, ReadsOnlyWhatPassesTheExistenceTest) {
+    TempFolder folder;
+    std::string bytes;
+    std::string error;
+    EXPECT_EQ(ReadExistingFile(folder.Write("song.txt", "words\r\n"), bytes, error),
+              ExistingFileRead::kRead);
+    EXPECT_EQ(bytes, "words\r\n");
+    folder.Write(".hidden.txt", "x");
+    fs::create_directory(folder.Path() / "folder.txt");
+    ASSERT_EQ(::mkfifo(folder.PathOf("pipe.txt").c_str(), 0600), 0);
+    // None of these is a lyrics file; the pipe must not hang the reading.
+    for (const char* name :
+         {"missing.txt", ".hidden.txt", "folder.txt", "pipe.txt", "song.txt/inside"}) {
+        EXPECT_EQ(ReadExistingFile(folder.PathOf(name), bytes, error), ExistingFileRead::kMissing)
+            << name;
+    }
+}
+
+TEST(PreparedFileTest, ANewFileAppearsOnlyWhenCommitted) {
+    TempFolder folder;
+    std::string error;
+    const std::string target = folder.PathOf("new.lrc");
+    {
+        PreparedFile file;
+        ASSERT_TRUE(file.Prepare(target, "complete", false, error)) << error;
+        EXPECT_FALSE(fs::exists(target));
+        ASSERT_TRUE(file.Commit(error)) << error;
+    }
+    EXPECT_EQ(ReadBytes(target), "complete");
+    {
+        // Never committed: nothing is left behind, the old file stays.
+        PreparedFile file;
+        ASSERT_TRUE(file.Prepare(target, "abandoned", false, error)) << error;
+    }
+    EXPECT_EQ(ReadBytes(target), "complete");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1);
+
+    // Made by someone else between preparing and committing: replaced.
+    const std::string raced = folder.PathOf("raced.lrc");
+    PreparedFile file;
+    ASSERT_TRUE(file.Prepare(raced, "ours", false, error)) << error;
+    folder.Write("raced.lrc", "theirs");
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(ReadBytes(raced), "ours");
+}
+
+TEST(PreparedFileTest, KeepsAnExistingTargetWhenAskedTo) {
+    TempFolder folder;
+    std::string error;
+    const std::string target = folder.Write("kept.lrc", "by hand");
+    fs::create_symlink("nowhere.lrc", folder.Path() / "dangling.lrc");
+    for (const std::string& path : {target, folder.PathOf("dangling.lrc")}) {
+        PreparedFile file;
+        EXPECT_FALSE(file.Begin(path, error, true));
+        EXPECT_TRUE(file.KeptExisting()) << path;
+    }
+    EXPECT_EQ(ReadBytes(target), "by hand");
+    EXPECT_FALSE(fs::exists(folder.Path() / "nowhere.lrc"));
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// From the click on "Open Kas File ..." to the updated labels, on the
+// example song: the time a user waits for the window.
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+#include "ui/frm_main.h"
+#include "ui_fakes.h"
+
+namespace cantrel {
+
+class WindowBench : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void openTheExampleSong() {
+        std::string error;
+        std::unique_ptr<TextCodec> codec = OpenCodePage("windows-1252", error);
+        DocumentSettings settings{*codec, "."};
+        testing::RecordingMessageBoxes messages;
+        testing::ScriptedFileDialogs dialogs;
+        FrmMain window(FrmMainServices{messages, dialogs, settings, {}});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* open = window.findChild<QPushButton*>(QStringLiteral("Command1"));
+        auto* verdict = window.findChild<QLabel*>(QStringLiteral("lblMsg"));
+        QBENCHMARK {
+            dialogs.nextAnswer = CANTREL_EXAMPLES "/demo.KAS";
+            open->click();
+        }
+        QCOMPARE(verdict->text(), QStringLiteral("High Match"));
+        QVERIFY(messages.shown.empty());
+    }
+};
+
+}  // namespace cantrel
+
+QTEST_MAIN(cantrel::WindowBench)
+#include "window_bench.moc"

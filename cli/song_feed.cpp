@@ -1,0 +1,169 @@
+#include "cli/song_feed.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "document/lyrics_text.h"
+
+namespace cantrel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool HasKasExtension(const fs::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".kas";
+}
+
+std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
+    std::vector<fs::directory_entry> entries;
+    std::error_code ec;
+    for (auto it =
+             fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        entries.push_back(*it);
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const fs::directory_entry& a, const fs::directory_entry& b) {
+                  return a.path().native() < b.path().native();
+              });
+    return entries;
+}
+
+// Folders are entered (links to folders are not followed, so a loop cannot
+// trap the walk); normal files with the extension are songs.
+bool IsFolder(const fs::directory_entry& entry) {
+    std::error_code ec;
+    return entry.is_directory(ec) && !entry.is_symlink(ec);
+}
+
+bool IsSongFile(const fs::directory_entry& entry) {
+    std::error_code ec;
+    return HasKasExtension(entry.path()) && entry.is_regular_file(ec);
+}
+
+std::uint64_t Fingerprint(const std::string& text) {
+    return std::hash<std::string>{}(text);
+}
+
+}  // namespace
+
+SongFeed::SongFeed(const BatchOptions& options) : options_(options) {}
+
+std::optional<FedSong> SongFeed::Next() {
+    std::lock_guard lock(mutex_);
+    return NextLocked();
+}
+
+void SongFeed::Enter(const fs::path& folder) {
+    stack_.push_back({folder, SortedEntries(folder), 0, {}});
+}
+
+std::optional<FedSong> SongFeed::NextLocked() {
+    for (;;) {
+        while (!stack_.empty()) {
+            Folder& folder = stack_.back();
+            if (folder.next == folder.entries.size()) {
+                stack_.pop_back();
+                continue;
+            }
+            const fs::directory_entry entry = folder.entries[folder.next++];
+            if (IsFolder(entry)) {
+                Enter(entry.path());
+            } else if (IsSongFile(entry)) {
+                return Plan(entry.path(), entry.path().lexically_relative(root_), folder.outputs);
+            }
+        }
+        if (nextPath_ == options_.paths.size()) {
+            return std::nullopt;
+        }
+        const std::string& path = options_.paths[nextPath_++];
+        std::error_code ec;
+        const fs::file_status status = fs::status(path, ec);
+        if (fs::is_directory(status)) {
+            root_ = path;
+            Enter(root_);
+        } else if (fs::exists(status)) {
+            return Plan(fs::path(path), fs::path(path).filename(), topLevelOutputs_);
+        } else {
+            FedSong missing;
+            missing.index = nextIndex_++;
+            missing.refused.emplace();
+            missing.refused->kasPath = path;
+            missing.refused->outcome = SongOutcome::kUnreadable;
+            missing.refused->message =
+                "Cannot read the karaoke file \"" + path + "\": it does not exist.";
+            return missing;
+        }
+    }
+}
+
+FedSong SongFeed::Plan(const fs::path& kas, const fs::path& relative,
+                       std::unordered_set<std::string>& folderOutputs) {
+    FedSong song;
+    song.index = nextIndex_++;
+    ConversionRequest request;
+    request.kasPath = kas.string();
+    request.overwrite = options_.overwrite;
+    request.offsetSeconds = options_.offset;
+    const fs::path base = options_.outDir ? fs::path(*options_.outDir) / relative : kas;
+    if (options_.lrc || !options_.snc) {  // LRC unless only SNC was asked for
+        request.outputs.emplace_back(ExportFormat::kLrc, ProposedExportName(base.string(), "lrc"));
+    }
+    if (options_.snc) {
+        request.outputs.emplace_back(ExportFormat::kSnc, ProposedExportName(base.string(), "snc"));
+    }
+
+    const bool severalPaths = options_.paths.size() > 1;
+    if (severalPaths && !songsSeen_.insert(Fingerprint(kas.lexically_normal().string())).second) {
+        song.refused.emplace();
+        song.refused->kasPath = request.kasPath;
+        song.refused->outcome = SongOutcome::kSkipped;
+        song.refused->message = "Named more than once; converted once.";
+        return song;
+    }
+    bool clash = false;
+    for (const auto& output : request.outputs) {
+        clash = !folderOutputs.insert(output.second).second || clash;
+        if (severalPaths) {
+            clash = !claimedAnywhere_.insert(Fingerprint(output.second)).second || clash;
+        }
+    }
+    if (clash) {
+        song.refused.emplace();
+        song.refused->kasPath = request.kasPath;
+        song.refused->outcome = SongOutcome::kWriteFailed;
+        song.refused->message = "Another song of this batch writes the same output (" +
+                                request.outputs.front().second + ").";
+        return song;
+    }
+    song.request = std::move(request);
+    return song;
+}
+
+std::size_t SongFeed::Count(const BatchOptions& options) {
+    std::size_t count = 0;
+    std::function<void(const fs::path&)> walk = [&](const fs::path& folder) {
+        for (const fs::directory_entry& entry : SortedEntries(folder)) {
+            if (IsFolder(entry)) {
+                walk(entry.path());
+            } else if (IsSongFile(entry)) {
+                ++count;
+            }
+        }
+    };
+    for (const std::string& path : options.paths) {
+        std::error_code ec;
+        if (fs::is_directory(path, ec)) {
+            walk(path);
+        } else {
+            ++count;
+        }
+    }
+    return count;
+}
+
+}  // namespace cantrel

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "document/song_conversion.h"
+
+namespace cantrel {
+
+struct BatchOptions {
+    std::vector<std::string> paths;  // KAS files and folders
+    bool lrc = false;
+    bool snc = false;
+    std::optional<std::string> outDir;
+    bool overwrite = false;
+    std::optional<double> offset;
+};
+
+// One song of a batch, numbered in the order of the batch: either a
+// conversion to run or a song refused before any work (already reported).
+struct FedSong {
+    std::size_t index = 0;
+    std::optional<ConversionRequest> request;
+    std::optional<SongReport> refused;
+};
+
+// Hands out the songs of a batch one at a time, in a fixed order (each
+// folder's entries sorted by name, folders entered where they sort), walking
+// the folders as it goes: it holds the folders being walked, never the whole
+// library. Each song's outputs go beside it, or under the output folder with
+// the same folders below its PATH. Several threads may ask at once.
+class SongFeed {
+  public:
+    explicit SongFeed(const BatchOptions& options);
+    std::optional<FedSong> Next();
+
+    // The number of songs the batch will hand out, by a walk of its own (for
+    // a progress bar).
+    static std::size_t Count(const BatchOptions& options);
+
+  private:
+    struct Folder {
+        std::filesystem::path path;
+        std::vector<std::filesystem::directory_entry> entries;  // sorted
+        std::size_t next = 0;
+        std::unordered_set<std::string> outputs;  // claimed by songs in this folder
+    };
+
+    std::optional<FedSong> NextLocked();
+    FedSong Plan(const std::filesystem::path& kas, const std::filesystem::path& relative,
+                 std::unordered_set<std::string>& folderOutputs);
+    void Enter(const std::filesystem::path& folder);
+
+    const BatchOptions& options_;
+    std::mutex mutex_;
+    std::size_t nextPath_ = 0;
+    std::filesystem::path root_;
+    std::vector<Folder> stack_;
+    std::size_t nextIndex_ = 0;
+    std::unordered_set<std::string> topLevelOutputs_;  // songs named directly
+    // With several PATHs two songs in different places may claim one output;
+    // a fingerprint of each output keeps that cheap.
+    std::unordered_set<std::uint64_t> claimedAnywhere_;
+    std::unordered_set<std::uint64_t> songsSeen_;
+};
+
+}  // namespace cantrel
