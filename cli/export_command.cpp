@@ -65,6 +65,16 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
 
     std::string bytes;
     std::string error;
+    if (options.format == ExportFormat::kSnc) {
+        // SNC would drop such lines without a word; an LRC file may hold them.
+        if (std::optional<std::int64_t> line = FirstLineTooLongForSnc(state.LyricsText)) {
+            ReportMessage({"Error", "Line " + std::to_string(*line) +
+                                        " has a time of 100 minutes or more, which SNC cannot "
+                                        "hold. Nothing was written."},
+                          err);
+            return kExitFailed;
+        }
+    }
     const TextCodec& codec = ExportCodec(state, settings);
     bool built = options.format == ExportFormat::kLrc
                      ? BuildLrcBytes(state.LyricsText, codec, bytes, error)

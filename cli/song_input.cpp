@@ -47,7 +47,7 @@ bool LoadSongFromLrc(const std::string& lrcPath, WindowState& state,
                      const DocumentSettings& settings, std::ostream& err) {
     std::string bytes;
     std::string error;
-    if (!ReadWholeFile(lrcPath, bytes, error)) {
+    if (!ReadWholeFile(lrcPath, bytes, error, kMaxLyricsBytes)) {
         ReportMessage({"Error", error}, err);
         return false;
     }

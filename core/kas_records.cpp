@@ -111,6 +111,11 @@ KasRecord KasFileSource::Next() {
     return record;
 }
 
+bool KasFileSource::HoldsNoRecords() {
+    char first = ';';
+    return size_ < kKasRecordSize || ::pread(fd_, &first, 1, 0) != 1 || first == ';';
+}
+
 void KasFileSource::Rewind() {
     position_ = position_ < kRewindBytes ? 0 : position_ - kRewindBytes;
 }

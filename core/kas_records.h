@@ -64,6 +64,10 @@ class KasFileSource final : public KasRecordSource {
     KasRecord Next() override;
     void Rewind() override;
 
+    // True when the file holds not a single timing record: it is empty,
+    // shorter than a record, or its first record ends the list.
+    bool HoldsNoRecords();
+
   private:
     KasFileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
     bool Fill();

@@ -15,7 +15,7 @@ std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& se
     std::string bytes;
     std::string error;
     const ExistingFileRead read =
-        lyricsPath ? ReadExistingFile(*lyricsPath, bytes, error) : ExistingFileRead::kMissing;
+        lyricsPath ? ReadExistingFile(*lyricsPath, bytes, error, kMaxLyricsBytes) : ExistingFileRead::kMissing;
     if (read == ExistingFileRead::kMissing) {
         return Message{"Error", kNoLyricsMessage};
     }

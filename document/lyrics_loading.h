@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "document/document_settings.h"
@@ -10,6 +11,10 @@ namespace cantrel {
 inline constexpr char kNoLyricsMessage[] = "There's no Lyrics for this karaoke file.";
 inline constexpr char kTooShortMessage[] =
     "Lyrics MUST have at least 2 lines! You likely have the wrong lyrics for this kas file.";
+
+// A song's lyrics are a few kilobytes; a file far beyond that is not lyrics,
+// and loading it would leave the window unresponsive.
+inline constexpr std::uint64_t kMaxLyricsBytes = 8u << 20;
 
 // Loads the lyrics beside KasPath into the text, counts the lines and, with at
 // least two, runs the matching pass and readies the window (caption, editing

@@ -11,6 +11,12 @@ std::optional<Message> MatchTags(WindowState& state, const DocumentSettings& set
     if (!records) {
         return Message{"Error", error};
     }
+    if (records->HoldsNoRecords()) {
+        // Matching nothing would count no line as missed and rate the song
+        // an exact match; say what is wrong instead, and change nothing.
+        return Message{"Error", "The karaoke file \"" + state.KasPath +
+                                    "\" holds no timing records, so there is nothing to match."};
+    }
     const TextCodec& codePage = settings.codePage;
     MatchOutcome outcome =
         RunMatchingPass(std::move(state.LyricsText), *records,

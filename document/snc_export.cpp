@@ -62,6 +62,30 @@ bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string
     return true;
 }
 
+std::optional<std::int64_t> FirstLineTooLongForSnc(std::u16string_view text) {
+    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    std::int64_t lineNumber = 0;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        ++lineNumber;
+        std::size_t end = text.find(u"\r\n", position);
+        if (end == std::u16string_view::npos) {
+            end = text.size();
+        }
+        const std::u16string_view line = text.substr(position, end - position);
+        position = end == text.size() ? end : end + 2;
+        std::size_t minutes = 1;
+        while (minutes < line.size() && digit(line[minutes])) {
+            ++minutes;
+        }
+        if (!line.empty() && line[0] == u'[' && minutes > 3 && minutes < line.size() &&
+            line[minutes] == u':') {
+            return lineNumber;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<Message> ExportSnc(const WindowState& state, const std::string& path,
                                  const DocumentSettings& settings) {
     return WriteExport(state, path, settings, BuildSncBytes);

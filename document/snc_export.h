@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,11 @@ namespace cantrel {
 // of a written line cannot be encoded.
 bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string& bytes,
                    std::string& error);
+
+// The first line (1-based) that starts with a time tag whose minutes have
+// more than two digits ("[100:00.00]", as LRC files may hold): SNC's
+// eight-digit timestamps cannot hold it. None when there is no such line.
+std::optional<std::int64_t> FirstLineTooLongForSnc(std::u16string_view text);
 
 std::optional<Message> ExportSnc(const WindowState& state, const std::string& path,
                                  const DocumentSettings& settings);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -123,12 +124,17 @@ bool IsHiddenName(const std::string& path) {
 
 // Reads from an open file: `expected` bytes when its size is known (a
 // normal file), else until the end.
-bool ReadOpenFile(int fd, std::size_t expected, bool sizeKnown, std::string& bytes, int& reason) {
+bool ReadOpenFile(int fd, std::size_t expected, bool sizeKnown, std::string& bytes, int& reason,
+                  std::uint64_t limit = UINT64_MAX) {
     bytes.resize(sizeKnown ? expected : 0);
     std::size_t filled = 0;
     for (;;) {
         if (sizeKnown && filled == expected) {
             break;
+        }
+        if (!sizeKnown && filled > limit) {
+            reason = EFBIG;
+            return false;
         }
         if (!sizeKnown && bytes.size() - filled < (1 << 15)) {
             bytes.resize(bytes.size() + (1 << 16));
@@ -152,7 +158,23 @@ bool ReadOpenFile(int fd, std::size_t expected, bool sizeKnown, std::string& byt
 
 }  // namespace
 
-ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, std::string& error) {
+std::string DescribeSize(std::uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+namespace {
+
+std::string TooLarge(const std::string& path, std::uint64_t size, std::uint64_t maxBytes) {
+    return "Cannot read " + Quoted(path) + ": it holds " + DescribeSize(size) +
+           ", more than the " + DescribeSize(maxBytes) + " such a file can sensibly hold.";
+}
+
+}  // namespace
+
+ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, std::string& error,
+                                  std::uint64_t maxBytes) {
     if (path.empty() || IsHiddenName(path)) {
         return ExistingFileRead::kMissing;
     }
@@ -170,6 +192,11 @@ ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, s
         ::close(fd);
         return ExistingFileRead::kMissing;
     }
+    if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        error = TooLarge(path, static_cast<std::uint64_t>(info.st_size), maxBytes);
+        return ExistingFileRead::kFailed;
+    }
     int reason = 0;
     const bool ok = ReadOpenFile(fd, static_cast<std::size_t>(info.st_size), true, bytes, reason);
     ::close(fd);
@@ -180,7 +207,8 @@ ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, s
     return ExistingFileRead::kRead;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
+                   std::uint64_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = "Cannot read " + Quoted(path) + ": " + Reason(errno) + ".";
@@ -192,10 +220,15 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& err
         ::close(fd);
         return false;
     }
+    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        error = TooLarge(path, static_cast<std::uint64_t>(info.st_size), maxBytes);
+        ::close(fd);
+        return false;
+    }
     // Pipes and devices have no size to trust: read them to their end.
     int reason = 0;
     const bool ok = ReadOpenFile(fd, static_cast<std::size_t>(info.st_size), S_ISREG(info.st_mode),
-                                 bytes, reason);
+                                 bytes, reason, maxBytes);
     ::close(fd);
     if (!ok) {
         error = "Cannot read " + Quoted(path) + ": " + Reason(reason) + ".";

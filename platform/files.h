@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,14 +12,20 @@ namespace cantrel {
 bool IsExistingFile(const std::string& path);
 
 // Reads a whole file. On failure returns false with a sentence for the user.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
+                   std::uint64_t maxBytes = UINT64_MAX);
 
 enum class ExistingFileRead { kRead, kMissing, kFailed };
 
 // Reads a file that passes the existence test above, in one go: kMissing
 // when it does not (no such file, a folder, a hidden file), kFailed with a
-// sentence for the user when it exists but cannot be read.
-ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, std::string& error);
+// sentence for the user when it exists but cannot be read or holds more than
+// `maxBytes`.
+ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, std::string& error,
+                                  std::uint64_t maxBytes = UINT64_MAX);
+
+// "200.0 MB": a size for a message.
+std::string DescribeSize(std::uint64_t bytes);
 
 // Writes `bytes` to `path` so that the file is either replaced completely or
 // left exactly as it was: the bytes go to a temporary file beside the target,

@@ -11,7 +11,7 @@
 namespace cantrel::testing {
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment) {
+                      const std::vector<std::string>& environment, const std::string& workFolder) {
     TempFolder folder;
     const std::string outPath = folder.PathOf("out");
     const std::string errPath = folder.PathOf("err");
@@ -29,6 +29,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        if (!workFolder.empty() && chdir(workFolder.c_str()) != 0) {
+            _exit(126);
+        }
         for (const std::string& variable : environment) {
             putenv(const_cast<char*>(variable.c_str()));
         }

@@ -12,9 +12,10 @@ struct ProgramRun {
 };
 
 // Runs a program with these arguments (no shell involved), with the
-// environment variables ("NAME=value") added, and collects its exit status and
-// everything it wrote.
+// environment variables ("NAME=value") added, in `folder` when one is given,
+// and collects its exit status and everything it wrote.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment = {});
+                      const std::vector<std::string>& environment = {},
+                      const std::string& folder = {});
 
 }  // namespace cantrel::testing

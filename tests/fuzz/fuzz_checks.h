@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the fuzz targets share: a failed property stops the run with a message,
+// so the fuzzer keeps the input that broke it.
+namespace cantrel::fuzz {
+
+inline void Require(bool holds, const char* property) {
+    if (!holds) {
+        std::fprintf(stderr, "property broken: %s\n", property);
+        std::abort();
+    }
+}
+
+// Lines as the matcher sees them: separated by CR LF, the last one possibly
+// without.
+inline std::vector<std::u16string_view> SplitCrLf(std::u16string_view text) {
+    std::vector<std::u16string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(u"\r\n", start);
+        if (end == std::u16string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// "[mm:ss.xx]" with digits, seconds below sixty.
+inline bool IsWellFormedTag(std::u16string_view text) {
+    if (text.size() < 10 || text[0] != u'[' || text[3] != u':' || text[6] != u'.' ||
+        text[9] != u']') {
+        return false;
+    }
+    for (std::size_t k : {1, 2, 4, 5, 7, 8}) {
+        if (text[k] < u'0' || text[k] > u'9') {
+            return false;
+        }
+    }
+    return text[4] <= u'5';
+}
+
+inline std::u16string Latin1(std::string_view bytes) {
+    return std::u16string(bytes.begin(), bytes.end());
+}
+
+}  // namespace cantrel::fuzz

@@ -1,0 +1,61 @@
+// "Re-Do Matching" on an already tagged text (any characters, odd line ends,
+// tags in odd places), again and again. The pass must always end, and where
+// no line starts with two tag-shaped prefixes and no line is empty, a second
+// pass over the first pass's result changes nothing.
+#include <cstdint>
+
+#include "core/kas_records.h"
+#include "core/matching_pass.h"
+#include "fuzz_checks.h"
+
+using namespace cantrel;
+using fuzz::Require;
+
+namespace {
+
+bool TagShaped(std::u16string_view text) {
+    return text.size() >= 10 && text[0] == u'[' && text[9] == u']';
+}
+
+// The pass strips one tag-shaped prefix at each look at a line; a line with
+// two can lose both in one pass and only one in the next. An empty line reads
+// as the start of the line below it and takes that line's tag, which the next
+// pass sees as a line of its own.
+bool SecondPassMustAgree(std::u16string_view text) {
+    for (std::u16string_view line : fuzz::SplitCrLf(text)) {
+        if (line.empty() || (line.size() > 10 && TagShaped(line) && TagShaped(line.substr(10)))) {
+            return false;
+        }
+    }
+    // A text ending in an empty line has CR LF CR LF at its end.
+    return text.size() < 4 || text.substr(text.size() - 4) != u"\r\n\r\n";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return 0;
+    }
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t kasSize = (static_cast<std::size_t>(data[0]) * 4) % size;
+    const std::string kas(input.substr(1, kasSize));
+    // Text as UTF-16: each pair of bytes is one character, so anything can
+    // appear, tags and line ends included.
+    std::u16string text;
+    for (std::size_t k = 1 + kasSize; k + 1 < size; k += 2) {
+        text += static_cast<char16_t>(data[k] | (data[k + 1] << 8));
+    }
+    auto decode = [](std::string_view bytes) { return fuzz::Latin1(bytes); };
+
+    KasBytesSource firstRecords(kas);
+    const MatchOutcome first = RunMatchingPass(text, firstRecords, decode);
+    KasBytesSource secondRecords(kas);
+    const MatchOutcome second = RunMatchingPass(first.text, secondRecords, decode);
+    KasBytesSource thirdRecords(kas);
+    (void)RunMatchingPass(second.text, thirdRecords, decode);
+    if (SecondPassMustAgree(text)) {
+        Require(second.text == first.text, "a second pass leaves the first pass's text alone");
+    }
+    return 0;
+}
