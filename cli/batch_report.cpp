@@ -226,11 +226,11 @@ class HtmlReport final : public BatchReport {
             "<h2>Match percentages</h2>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
             "width=\"" +
             std::to_string(kLeft + kBins * kBarWidth + 10) + "\" height=\"" +
-            std::to_string(kHeight + 50) +
+            std::to_string(kHeight + 64) +
             "\" role=\"img\" aria-label=\"Histogram of match percentages\">\n";
-        svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(kHeight + 10) +
+        svg += "<line x1=\"" + std::to_string(kLeft) + "\" y1=\"" + std::to_string(kHeight + 24) +
                "\" x2=\"" + std::to_string(kLeft + kBins * kBarWidth) + "\" y2=\"" +
-               std::to_string(kHeight + 10) + "\" stroke=\"#444\"/>\n";
+               std::to_string(kHeight + 24) + "\" stroke=\"#444\"/>\n";
         for (int k = 0; k < kBins; ++k) {
             const std::size_t count = counts[static_cast<std::size_t>(k)];
             const int height = static_cast<int>(kHeight * count / most);
@@ -238,22 +238,22 @@ class HtmlReport final : public BatchReport {
             const char* colour = k == 20 ? "#2e7d32" : k == 19 ? "#9ccc65" : "#e57373";
             const std::string label = k == 20 ? "100" : std::to_string(k * 5);
             svg += "<rect x=\"" + std::to_string(x + 2) + "\" y=\"" +
-                   std::to_string(kHeight + 10 - height) + "\" width=\"" +
+                   std::to_string(kHeight + 24 - height) + "\" width=\"" +
                    std::to_string(kBarWidth - 4) + "\" height=\"" + std::to_string(height) +
                    "\" fill=\"" + colour + "\"><title>" + label +
                    (k == 20 ? "%" : "-" + std::to_string(k * 5 + 5) + "%") + ": " +
                    std::to_string(count) + " songs</title></rect>\n";
             if (count > 0) {
                 svg += "<text x=\"" + std::to_string(x + kBarWidth / 2) + "\" y=\"" +
-                       std::to_string(kHeight + 6 - height) + "\" text-anchor=\"middle\">" +
+                       std::to_string(kHeight + 20 - height) + "\" text-anchor=\"middle\">" +
                        std::to_string(count) + "</text>\n";
             }
             svg += "<text x=\"" + std::to_string(x + kBarWidth / 2) + "\" y=\"" +
-                   std::to_string(kHeight + 26) + "\" text-anchor=\"middle\">" + label +
+                   std::to_string(kHeight + 40) + "\" text-anchor=\"middle\">" + label +
                    "</text>\n";
         }
         svg += "<text x=\"" + std::to_string(kLeft + kBins * kBarWidth / 2) + "\" y=\"" +
-               std::to_string(kHeight + 44) + "\" text-anchor=\"middle\">match (%)</text>\n";
+               std::to_string(kHeight + 58) + "\" text-anchor=\"middle\">match (%)</text>\n";
         svg += "</svg>\n";
         return svg;
     }
