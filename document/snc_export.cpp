@@ -11,26 +11,35 @@ constexpr std::string_view kStartMark = "\xA2\xE2";
 constexpr std::string_view kEndMark = "\xA2\xD0";
 constexpr std::u16string_view kTimeZero = u"[00:00.00]";
 
+// Hands each line (up to its CR LF, or the end of the text) to `visit` with
+// its 1-based number, until `visit` returns false.
+template <typename Visit>
+void ForEachLine(std::u16string_view text, Visit visit) {
+    std::int64_t lineNumber = 0;
+    std::size_t position = 0;
+    while (position < text.size()) {
+        std::size_t end = text.find(u"\r\n", position);
+        if (end == std::u16string_view::npos) {
+            end = text.size();
+        }
+        if (!visit(++lineNumber, text.substr(position, end - position))) {
+            return;
+        }
+        position = end == text.size() ? end : end + 2;
+    }
+}
+
 }  // namespace
 
 bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string& bytes,
                    std::string& error) {
     bytes.clear();
-    std::int64_t lineNumber = 0;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        ++lineNumber;
-        std::size_t end = text.find(u"\r\n", position);
-        if (end == std::u16string_view::npos) {
-            end = text.size();
-        }
-        std::u16string_view line = text.substr(position, end - position);
-        const bool firstLine = position == 0;
-        position = end == text.size() ? end : end + 2;
+    bool ok = true;
+    ForEachLine(text, [&](std::int64_t lineNumber, std::u16string_view line) {
         if (!IsTaggedForSnc(line)) {
-            continue;
+            return true;
         }
-        if (firstLine && line.substr(0, kTimeTagLength) != kTimeZero) {
+        if (lineNumber == 1 && line.substr(0, kTimeTagLength) != kTimeZero) {
             bytes += kStartMark;
             bytes += "00000000";
             bytes += kEndMark;
@@ -44,46 +53,38 @@ bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string
         bytes += "00";
         UnencodableCharacter problem;
         for (std::u16string_view piece : pieces) {
-            if (!codec.Encode(piece, bytes, problem)) {
-                error = UnencodableMessage(problem, lineNumber, codec);
-                bytes.clear();
-                return false;
-            }
+            ok = ok && codec.Encode(piece, bytes, problem);
         }
-        bytes += kEndMark;
-        bytes += "\r\n";
-        if (!codec.Encode(line.substr(kTimeTagLength), bytes, problem)) {
+        if (ok) {
+            bytes += kEndMark;
+            bytes += "\r\n";
+            ok = codec.Encode(line.substr(kTimeTagLength), bytes, problem);
+            bytes += "\r\n";
+        }
+        if (!ok) {
             error = UnencodableMessage(problem, lineNumber, codec);
             bytes.clear();
-            return false;
         }
-        bytes += "\r\n";
-    }
-    return true;
+        return ok;
+    });
+    return ok;
 }
 
 std::optional<std::int64_t> FirstLineTooLongForSnc(std::u16string_view text) {
     auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    std::int64_t lineNumber = 0;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        ++lineNumber;
-        std::size_t end = text.find(u"\r\n", position);
-        if (end == std::u16string_view::npos) {
-            end = text.size();
-        }
-        const std::u16string_view line = text.substr(position, end - position);
-        position = end == text.size() ? end : end + 2;
+    std::optional<std::int64_t> found;
+    ForEachLine(text, [&](std::int64_t lineNumber, std::u16string_view line) {
         std::size_t minutes = 1;
         while (minutes < line.size() && digit(line[minutes])) {
             ++minutes;
         }
         if (!line.empty() && line[0] == u'[' && minutes > 3 && minutes < line.size() &&
             line[minutes] == u':') {
-            return lineNumber;
+            found = lineNumber;
         }
-    }
-    return std::nullopt;
+        return !found;
+    });
+    return found;
 }
 
 std::optional<Message> ExportSnc(const WindowState& state, const std::string& path,
