@@ -28,14 +28,15 @@ ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, s
 std::string DescribeSize(std::uint64_t bytes);
 
 // Writes `bytes` to `path` so that the file is either replaced completely or
-// left exactly as it was: the bytes go to a temporary file beside the target,
-// which is renamed over it only once complete and flushed. A symbolic link is
-// kept and its target replaced; a device (such as /dev/full) is written in
-// place. A read-only target, a folder or a missing folder is refused.
+// left exactly as it was: the bytes go to a file beside the target (a hidden
+// temporary one, or for a new target one with no name yet) that takes the
+// target's name only once complete and flushed. A symbolic link is kept and
+// its target replaced; a device (such as /dev/full) is written in place. A
+// read-only target, a folder or a missing folder is refused.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& error);
 
 // The same in two steps, for writing many files at once: a file prepared
-// without syncing waits, complete, beside its target until it is committed;
+// without syncing waits, complete, until it is committed;
 // committing a whole group after one sync of the file system costs far less
 // than syncing each file, and is as safe.
 class PreparedFile {
