@@ -8,7 +8,7 @@
 
 #include "support/temp_folder.h"
 #include "ui/frm_main.h"
-#include "ui_fakes.h"
+#include "window_rig.h"
 
 namespace cantrel {
 
@@ -17,12 +17,9 @@ class WindowBench : public QObject {
 
   private slots:
     void openTheExampleSong() {
-        std::string error;
-        std::unique_ptr<TextCodec> codec = OpenCodePage("windows-1252", error);
-        DocumentSettings settings{*codec, "."};
-        testing::RecordingMessageBoxes messages;
-        testing::ScriptedFileDialogs dialogs;
-        FrmMain window(FrmMainServices{messages, dialogs, settings, {}});
+        testing::WindowRig rig;
+        FrmMain& window = rig.window;
+        testing::ScriptedFileDialogs& dialogs = rig.dialogs;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* open = window.findChild<QPushButton*>(QStringLiteral("Command1"));
@@ -39,7 +36,7 @@ class WindowBench : public QObject {
             open->click();
         }
         QCOMPARE(verdict->text(), QStringLiteral("High Match"));
-        QVERIFY(messages.shown.empty());
+        QVERIFY(rig.messages.shown.empty());
     }
 };
 

@@ -1,5 +1,6 @@
 // Bad input handed to the window: each row ends with a clear message or a
 // sound result, the window still usable and the text box keeping its text.
+#include <unistd.h>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -7,12 +8,11 @@
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
-#include <unistd.h>
 
 #include "support/kas_bytes.h"
 #include "support/temp_folder.h"
 #include "ui/frm_main.h"
-#include "ui_fakes.h"
+#include "window_rig.h"
 
 namespace cantrel {
 
@@ -21,13 +21,12 @@ using namespace std::string_literals;
 class BadInputWindowTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<testing::TempFolder> folder_;
-    std::unique_ptr<TextCodec> codec_;
-    std::unique_ptr<DocumentSettings> settings_;
-    testing::RecordingMessageBoxes messages_;
-    testing::ScriptedFileDialogs dialogs_;
-    std::unique_ptr<FrmMain> window_;
+    std::unique_ptr<testing::WindowRig> rig_;
+    testing::RecordingMessageBoxes* messages_ = nullptr;
+    testing::ScriptedFileDialogs* dialogs_ = nullptr;
+    FrmMain* window_ = nullptr;
 
     QPlainTextEdit* Text() { return window_->findChild<QPlainTextEdit*>(QStringLiteral("Text1")); }
     void Click(const char* name) {
@@ -38,21 +37,20 @@ private:
         return folder_->Write(name + ".KAS", kas);
     }
     void Open(const std::string& path) {
-        dialogs_.nextAnswer = path;
+        dialogs_->nextAnswer = path;
         Click("Command1");
     }
     QString LastMessage() {
-        return messages_.shown.empty() ? QString() : messages_.shown.back().text;
+        return messages_->shown.empty() ? QString() : messages_->shown.back().text;
     }
 
-private slots:
+  private slots:
     void init() {
         folder_ = std::make_unique<testing::TempFolder>();
-        std::string error;
-        codec_ = OpenCodePage("windows-1252", error);
-        settings_ = std::make_unique<DocumentSettings>(DocumentSettings{*codec_, "."});
-        messages_.shown.clear();
-        window_ = std::make_unique<FrmMain>(FrmMainServices{messages_, dialogs_, *settings_, {}});
+        rig_ = std::make_unique<testing::WindowRig>();
+        messages_ = &rig_->messages;
+        dialogs_ = &rig_->dialogs;
+        window_ = &rig_->window;
         // A good song first, edited by hand: what every row must not lose.
         Open(Song("good", testing::KasBytes({{1, "Aa"}, {2, "Bb"}}), "Aa one\r\nBb two\r\n"));
         Text()->moveCursor(QTextCursor::End);
@@ -60,17 +58,21 @@ private slots:
     }
 
     void cleanup() {
-        window_.reset();
+        rig_.reset();
         folder_.reset();
     }
 
     void songsThatCannotBeUsedSayWhyAndLeaveTheText_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty KAS file") << "empty" << "holds no timing records";
-        QTest::newRow("KAS file of two bytes") << "two" << "holds no timing records";
-        QTest::newRow("200 MB lyrics") << "huge" << "more than the 8.0 MB";
-        QTest::newRow("no lyrics") << "none" << "There's no Lyrics for this karaoke file.";
+        QTest::newRow("empty KAS file") << "empty"
+                                        << "holds no timing records";
+        QTest::newRow("KAS file of two bytes") << "two"
+                                               << "holds no timing records";
+        QTest::newRow("200 MB lyrics") << "huge"
+                                       << "more than the 8.0 MB";
+        QTest::newRow("no lyrics") << "none"
+                                   << "There's no Lyrics for this karaoke file.";
     }
 
     void songsThatCannotBeUsedSayWhyAndLeaveTheText() {
@@ -91,7 +93,7 @@ private slots:
         }
         Open(kas);
         QVERIFY2(LastMessage().contains(message), qPrintable(LastMessage()));
-        QVERIFY(messages_.shown.back().icon == MessageBoxes::Icon::kCritical);
+        QVERIFY(messages_->shown.back().icon == MessageBoxes::Icon::kCritical);
         if (kind != QStringLiteral("empty") && kind != QStringLiteral("two")) {
             QCOMPARE(Text()->toPlainText(), before);
         }
@@ -107,25 +109,30 @@ private slots:
                                    << QStringLiteral("[00:01.00]Aa\u2400one\n[00:02.00]Bb\n");
         QTest::newRow("not UTF-8") << QByteArray("Aa \xC3\x28\r\nBb\r\n")
                                    << QStringLiteral("[00:01.00]Aa \u00C3(\n[00:02.00]Bb\n");
-        QTest::newRow("mixed line ends") << QByteArray("Aa\rBb\nstill\r\nCc")
-                                         << QStringLiteral("[00:01.00]Aa\n[00:02.00]Bb\u240Astill\nCc\n");
+        QTest::newRow("mixed line ends")
+            << QByteArray("Aa\rBb\nstill\r\nCc")
+            << QStringLiteral("[00:01.00]Aa\n[00:02.00]Bb\u240Astill\nCc\n");
     }
 
     void oddLyricsLoadAndShowEveryByte() {
         QFETCH(QByteArray, lyrics);
         QFETCH(QString, shown);
         Open(Song("odd", testing::KasBytes({{1, "Aa"}, {2, "Bb"}}), lyrics.toStdString()));
-        QVERIFY(messages_.shown.empty());
+        QVERIFY(messages_->shown.empty());
         QCOMPARE(Text()->toPlainText(), shown);
     }
 
     void failedExportsSayWhyAndKeepEverything_data() {
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("message");
-        QTest::newRow("read-only file") << "readonly" << "read-only";
-        QTest::newRow("missing folder") << "missing" << "does not exist";
-        QTest::newRow("a folder") << "folder" << "is a folder";
-        QTest::newRow("full disk") << "/dev/full" << "No space left";
+        QTest::newRow("read-only file") << "readonly"
+                                        << "read-only";
+        QTest::newRow("missing folder") << "missing"
+                                        << "does not exist";
+        QTest::newRow("a folder") << "folder"
+                                  << "is a folder";
+        QTest::newRow("full disk") << "/dev/full"
+                                   << "No space left";
     }
 
     void failedExportsSayWhyAndKeepEverything() {
@@ -143,8 +150,8 @@ private slots:
         }
         const QString before = Text()->toPlainText();
         for (const char* command : {"Command3", "Command4"}) {
-            messages_.shown.clear();
-            dialogs_.nextAnswer = path;
+            messages_->shown.clear();
+            dialogs_->nextAnswer = path;
             Click(command);
             QVERIFY2(LastMessage().contains(message), qPrintable(LastMessage()));
             QCOMPARE(Text()->toPlainText(), before);
@@ -155,9 +162,11 @@ private slots:
     void cleanUpNumbersNoDialogShouldSend_data() {
         QTest::addColumn<QString>("seconds");
         QTest::addColumn<QString>("slack");
-        QTest::newRow("negative") << "-5" << "-1";
+        QTest::newRow("negative") << "-5"
+                                  << "-1";
         QTest::newRow("huge") << QString(400, QLatin1Char('9')) << "1e999";
-        QTest::newRow("not numbers") << "soon" << "later";
+        QTest::newRow("not numbers") << "soon"
+                                     << "later";
     }
 
     void cleanUpNumbersNoDialogShouldSend() {
@@ -181,7 +190,7 @@ private slots:
         for (const QString& line : lines) {
             QVERIFY2(!line.startsWith(QLatin1Char('[')) || line.size() >= 10, qPrintable(line));
         }
-        QVERIFY(messages_.shown.empty());
+        QVERIFY(messages_->shown.empty());
     }
 };
 

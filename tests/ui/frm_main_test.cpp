@@ -17,7 +17,7 @@
 #include "ui/frm_clean_up.h"
 #include "ui/frm_main.h"
 #include "ui/startup.h"
-#include "ui_fakes.h"
+#include "window_rig.h"
 
 namespace cantrel {
 
@@ -30,11 +30,10 @@ class FrmMainTest : public QObject {
 
   private:
     std::unique_ptr<testing::TempFolder> folder_;
-    std::unique_ptr<TextCodec> codec_;
-    std::unique_ptr<DocumentSettings> settings_;
-    std::unique_ptr<testing::RecordingMessageBoxes> messages_;
-    std::unique_ptr<testing::ScriptedFileDialogs> dialogs_;
-    std::unique_ptr<FrmMain> window_;
+    std::unique_ptr<testing::WindowRig> rig_;
+    testing::RecordingMessageBoxes* messages_ = nullptr;
+    testing::ScriptedFileDialogs* dialogs_ = nullptr;
+    FrmMain* window_ = nullptr;
     std::string playerFolder_;
 
     template <typename T>
@@ -86,19 +85,16 @@ class FrmMainTest : public QObject {
   private slots:
     void init() {
         folder_ = std::make_unique<testing::TempFolder>();
-        std::string error;
-        codec_ = OpenCodePage("windows-1252", error);
-        settings_ = std::make_unique<DocumentSettings>(DocumentSettings{*codec_, "."});
-        messages_ = std::make_unique<testing::RecordingMessageBoxes>();
-        dialogs_ = std::make_unique<testing::ScriptedFileDialogs>();
         playerFolder_ = folder_->Path().string() + "/lyrics";
-        window_ = std::make_unique<FrmMain>(
-            FrmMainServices{*messages_, *dialogs_, *settings_, [this] { return playerFolder_; }});
+        rig_ = std::make_unique<testing::WindowRig>([this] { return playerFolder_; });
+        messages_ = &rig_->messages;
+        dialogs_ = &rig_->dialogs;
+        window_ = &rig_->window;
         window_->Initialize();
     }
 
     void cleanup() {
-        window_.reset();
+        rig_.reset();
         folder_.reset();
     }
 
@@ -384,7 +380,7 @@ class FrmMainTest : public QObject {
     void droppingAKaraokeFileOpensIt() {
         std::string kas = GoodSong();
         for (QWidget* target :
-             {static_cast<QWidget*>(window_.get()), Control<QPlainTextEdit>("Text1")->viewport()}) {
+             {static_cast<QWidget*>(window_), Control<QPlainTextEdit>("Text1")->viewport()}) {
             window_->Load("   ");
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(QString::fromStdString(kas))});
@@ -402,7 +398,7 @@ class FrmMainTest : public QObject {
         other.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder_->PathOf("good.txt")))});
         QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &other, Qt::LeftButton,
                               Qt::NoModifier);
-        QApplication::sendEvent(window_.get(), &enter);
+        QApplication::sendEvent(window_, &enter);
         QVERIFY(!enter.isAccepted());
     }
 

@@ -6,7 +6,7 @@
 #include "ui/frm_clean_up.h"
 #include "ui/frm_main.h"
 #include "ui/twips.h"
-#include "ui_fakes.h"
+#include "window_rig.h"
 
 namespace cantrel {
 
@@ -40,17 +40,13 @@ class WindowLayoutTest : public QObject {
 
   private slots:
     void mainWindowOnTheExampleSong() {
-        std::string error;
-        std::unique_ptr<TextCodec> codec = OpenCodePage("windows-1252", error);
-        DocumentSettings settings{*codec, "."};
-        testing::RecordingMessageBoxes messages;
-        testing::ScriptedFileDialogs dialogs;
-        FrmMain window(FrmMainServices{messages, dialogs, settings, {}});
+        testing::WindowRig rig;
+        FrmMain& window = rig.window;
         window.Initialize();
         window.Load(CANTREL_EXAMPLES "/demo.KAS");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(messages.shown.empty());
+        QVERIFY(rig.messages.shown.empty());
 
         QCOMPARE(window.size(), QSize(565, 444));  // 8475 x 6660 twips
         const Qt::WindowFlags flags = window.windowFlags();
