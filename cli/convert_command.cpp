@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -62,7 +63,27 @@ class OrderedSongs {
     std::string reportError_;
 };
 
-// Finished songs wait here, their files complete but not yet in place, while
+// Puts a song's finished files in place. A file whose target someone made
+// meanwhile is kept as theirs and the song counts as skipped for it.
+void CommitSong(SongReport& song, std::vector<PreparedFile>& files) {
+    for (PreparedFile& file : files) {
+        std::string error;
+        if (!file.Commit(error)) {
+            song.outcome = SongOutcome::kWriteFailed;
+            song.message = error;
+        } else if (file.KeptExisting()) {
+            std::erase(song.written, file.Path());
+            song.skipped.push_back(file.Path());
+        }
+    }
+    files.clear();
+    if (song.outcome == SongOutcome::kConverted && song.written.empty()) {
+        song.outcome = SongOutcome::kSkipped;
+    }
+}
+
+// Songs that replace existing files wait here, their files complete but not
+// yet in place, while
 // a thread of its own puts them in place a group at a time: one flush of the
 // file system makes a whole group durable, far cheaper than a flush a file,
 // and the converting threads never wait for the disk.
@@ -139,14 +160,7 @@ class Committer {
             }
         }
         for (Entry& entry : group) {
-            std::string error;
-            for (PreparedFile& file : entry.files) {
-                if (!file.Commit(error)) {
-                    entry.song.outcome = SongOutcome::kWriteFailed;
-                    entry.song.message = error;
-                }
-            }
-            entry.files.clear();
+            CommitSong(entry.song, entry.files);
             songs_.Deliver(entry.index, std::move(entry.song));
         }
     }
@@ -222,7 +236,17 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
                 song.outcome = SongOutcome::kUnreadable;
                 song.message = std::string("Cannot convert it: ") + problem.what() + ".";
             }
-            committer.Add(fed->index, std::move(song), std::move(files));
+            // Only a song that replaces files waits for a flush of the disk:
+            // there the old contents are at stake. New files take their
+            // names at once; at worst a power cut leaves one empty, and an
+            // empty output is written again by the next run.
+            if (std::none_of(files.begin(), files.end(),
+                             [](const PreparedFile& file) { return file.ReplacesExisting(); })) {
+                CommitSong(song, files);
+                ordered.Deliver(fed->index, std::move(song));
+            } else {
+                committer.Add(fed->index, std::move(song), std::move(files));
+            }
             ++done;
         }
         --running;

@@ -112,8 +112,20 @@ KasRecord KasFileSource::Next() {
 }
 
 bool KasFileSource::HoldsNoRecords() {
-    char first = ';';
-    return size_ < kKasRecordSize || ::pread(fd_, &first, 1, 0) != 1 || first == ';';
+    if (size_ < kKasRecordSize) {
+        return true;
+    }
+    // The first block is read here once and serves the first records too.
+    if (!block_ || blockStart_ != 0) {
+        const std::uint64_t reading = position_;
+        position_ = 0;
+        const bool filled = Fill();
+        position_ = reading;
+        if (!filled) {
+            return true;
+        }
+    }
+    return block_[0] == ';';
 }
 
 void KasFileSource::Rewind() {

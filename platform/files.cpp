@@ -167,8 +167,8 @@ std::string DescribeSize(std::uint64_t bytes) {
 namespace {
 
 std::string TooLarge(const std::string& path, std::uint64_t size, std::uint64_t maxBytes) {
-    return "Cannot read " + Quoted(path) + ": it holds " + DescribeSize(size) +
-           ", more than the " + DescribeSize(maxBytes) + " such a file can sensibly hold.";
+    return "Cannot read " + Quoted(path) + ": it holds " + DescribeSize(size) + ", more than the " +
+           DescribeSize(maxBytes) + " such a file can sensibly hold.";
 }
 
 }  // namespace
@@ -255,6 +255,7 @@ PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         kind_ = std::exchange(other.kind_, Kind::kNone);
         mode_ = other.mode_;
+        keepExisting_ = other.keepExisting_;
         keptExisting_ = other.keptExisting_;
     }
     return *this;
@@ -297,8 +298,17 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string ProcPathOf(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
+// Links an unnamed file under `target` through its entry in /proc/self/fd,
+// a folder opened once: walking /proc/self for every file costs more than
+// the link itself.
+int LinkUnnamed(int fd, const std::string& target) {
+    static const int descriptors = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string name = std::to_string(fd);
+    if (descriptors >= 0) {
+        return ::linkat(descriptors, name.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
+    }
+    return ::linkat(AT_FDCWD, ("/proc/self/fd/" + name).c_str(), AT_FDCWD, target.c_str(),
+                    AT_SYMLINK_FOLLOW);
 }
 
 }  // namespace
@@ -313,8 +323,11 @@ bool PreparedFile::Begin(const std::string& path, std::string& error, bool keepE
     struct stat info {};
     target_ = path;
     bool exists = ::lstat(path.c_str(), &info) == 0;
-    if (exists && keepExisting) {
-        // Even a link that leads nowhere is the user's.
+    keepExisting_ = keepExisting;
+    // Even a link that leads nowhere is the user's. An empty file holds
+    // nothing to keep: it is what a power cut can leave of an output whose
+    // contents never reached the disk, and it is written again.
+    if (exists && keepExisting && !(S_ISREG(info.st_mode) && info.st_size == 0)) {
         keptExisting_ = true;
         return false;
     }
@@ -421,19 +434,23 @@ bool PreparedFile::Finish(bool sync, std::string& error) {
 
 bool PreparedFile::Commit(std::string& error) {
     if (kind_ == Kind::kUnnamed) {
-        const std::string self = ProcPathOf(fd_);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target_.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            // Someone made the target meanwhile: name the file beside it and
-            // replace the target as for any existing file.
+        if (LinkUnnamed(fd_, target_) != 0) {
             const int reason = errno;
+            if (reason == EEXIST && keepExisting_) {
+                // Someone made the target meanwhile, and it is kept.
+                Discard();
+                keptExisting_ = true;
+                return true;
+            }
+            // Otherwise name the file beside it and replace the target as
+            // for any existing file.
             std::string temporary;
             bool replaced = false;
             if (reason == EEXIST) {
                 for (int attempt = 0; attempt < 100 && !replaced; ++attempt) {
                     ::close(CreateTemporaryBeside(folder_, NameOf(target_), mode_, temporary));
                     ::unlink(temporary.c_str());
-                    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(),
-                                 AT_SYMLINK_FOLLOW) == 0) {
+                    if (LinkUnnamed(fd_, temporary) == 0) {
                         replaced = ::rename(temporary.c_str(), target_.c_str()) == 0;
                         if (!replaced) {
                             ::unlink(temporary.c_str());

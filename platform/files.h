@@ -60,8 +60,15 @@ class PreparedFile {
     bool KeptExisting() const { return keptExisting_; }
     bool Append(std::string_view bytes, std::string& error);
     bool Finish(bool sync, std::string& error);
-    // Puts the prepared file in its target's place.
+    // Puts the prepared file in its target's place. With `keepExisting`, a
+    // target made by someone else since Begin is left alone: the file is
+    // dropped and KeptExisting() turns true.
     bool Commit(std::string& error);
+    // Whether the commit replaces a file that was there at Begin, so that
+    // the new contents should reach the disk before the old ones go.
+    bool ReplacesExisting() const { return kind_ == Kind::kNamedTemporary; }
+    // The path the file was begun with.
+    const std::string& Path() const { return shownPath_; }
     // A folder on the same file system, for syncing it before a commit.
     const std::string& Folder() const { return folder_; }
 
@@ -79,6 +86,7 @@ class PreparedFile {
     Kind kind_ = Kind::kNone;
     int fd_ = -1;  // open between Begin and Finish (and to the commit, unnamed)
     unsigned mode_ = 0;
+    bool keepExisting_ = false;
     bool keptExisting_ = false;
 };
 

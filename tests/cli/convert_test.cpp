@@ -78,12 +78,19 @@ TEST_F(ConvertTest, ExistingOutputsAreKeptUnlessOverwriteIsGiven) {
     Write("lib/good.lrc", "corrected by hand");
     Write("lib/sub/poor.lrc", "read-only copy");
     fs::permissions(Path("lib/sub/poor.lrc"), fs::perms::owner_read);
+    // What a power cut can leave of an output: empty, so nothing to keep.
+    Write("lib/again.KAS", ReadBytes(Path("lib/good.KAS")));
+    Write("lib/again.txt", ReadBytes(Path("lib/good.txt")));
+    Write("lib/again.lrc", "");
 
-    testing::ProgramRun run = Convert({Path("lib/good.KAS"), Path("lib/sub/poor.kas")});
+    testing::ProgramRun run =
+        Convert({Path("lib/good.KAS"), Path("lib/sub/poor.kas"), Path("lib/again.KAS")});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("2 songs: 0 converted, 2 skipped"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3 songs: 1 converted, 2 skipped"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("  " + Path("lib/good.lrc") + "\n"), std::string::npos) << run.out;
     EXPECT_EQ(ReadBytes(Path("lib/good.lrc")), "corrected by hand");
+    EXPECT_EQ(ReadBytes(Path("lib/again.lrc")),
+              "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n");
 
     run = Convert({Path("lib/good.KAS"), Path("lib/sub/poor.kas"), "--overwrite"});
     EXPECT_EQ(run.exitCode, 1) << run.out;

@@ -163,6 +163,29 @@ TEST(PreparedFileTest, KeepsAnExistingTargetWhenAskedTo) {
     }
     EXPECT_EQ(ReadBytes(target), "by hand");
     EXPECT_FALSE(fs::exists(folder.Path() / "nowhere.lrc"));
+
+    // Made by someone else between beginning and committing: still theirs.
+    const std::string raced = folder.PathOf("raced.lrc");
+    PreparedFile file;
+    ASSERT_TRUE(file.Begin(raced, error, true)) << error;
+    ASSERT_TRUE(file.Append("ours", error) && file.Finish(false, error)) << error;
+    folder.Write("raced.lrc", "theirs");
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_TRUE(file.KeptExisting());
+    EXPECT_EQ(ReadBytes(raced), "theirs");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3);
+}
+
+TEST(PreparedFileTest, AnEmptyTargetHoldsNothingToKeep) {
+    TempFolder folder;
+    std::string error;
+    const std::string target = folder.Write("empty.lrc", "");
+    PreparedFile file;
+    ASSERT_TRUE(file.Begin(target, error, true)) << error;
+    EXPECT_FALSE(file.KeptExisting());
+    ASSERT_TRUE(file.Append("written again", error) && file.Finish(false, error)) << error;
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(ReadBytes(target), "written again");
 }
 
 }  // namespace
