@@ -45,11 +45,16 @@ void BatchSummary::Add(const SongReport& song) {
         ++failedTotal_;
     }
     if (song.matched) {
-        worst_.push_back({PercentOf(song), song.match, song.verdict, song.kasPath});
-        std::stable_sort(worst_.begin(), worst_.end(),
-                         [](const Worst& a, const Worst& b) { return a.percent < b.percent; });
-        if (worst_.size() > kWorst) {
-            worst_.pop_back();
+        // Kept sorted, worst first; a tie goes after the songs already there.
+        const double percent = PercentOf(song);
+        if (worst_.size() < kWorst || percent < worst_.back().percent) {
+            auto place = std::upper_bound(
+                worst_.begin(), worst_.end(), percent,
+                [](double value, const Worst& listed) { return value < listed.percent; });
+            worst_.insert(place, {percent, song.match, song.verdict, song.kasPath});
+            if (worst_.size() > kWorst) {
+                worst_.pop_back();
+            }
         }
     }
 }

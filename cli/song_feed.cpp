@@ -49,6 +49,34 @@ std::uint64_t Fingerprint(const std::string& text) {
     return std::hash<std::string>{}(text);
 }
 
+// The sorted names in `folder`: none at all when it does not exist (yet), and
+// no answer when it exists but cannot be listed.
+std::optional<std::vector<std::string>> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) {
+        if (ec == std::errc::no_such_file_or_directory) {
+            return names;
+        }
+        return std::nullopt;
+    }
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        names.push_back(it->path().filename().string());
+    }
+    if (ec) {
+        return std::nullopt;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string_view NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string_view(path)
+                                      : std::string_view(path).substr(slash + 1);
+}
+
 }  // namespace
 
 SongFeed::SongFeed(const BatchOptions& options) : options_(options) {}
@@ -58,8 +86,21 @@ std::optional<FedSong> SongFeed::Next() {
     return NextLocked();
 }
 
+// Which outputs exist is learnt here, once a folder, so that a song's
+// outputs need no look of their own: the folder beside the songs was just
+// listed, and an output folder is listed once.
 void SongFeed::Enter(const fs::path& folder) {
-    stack_.push_back({folder, SortedEntries(folder), 0, {}});
+    Folder entered{folder, SortedEntries(folder), 0, {}, {}};
+    if (options_.outDir) {
+        entered.present = NamesIn(fs::path(*options_.outDir) / folder.lexically_relative(root_));
+    } else {
+        entered.present.emplace();
+        for (const fs::directory_entry& entry : entered.entries) {
+            // One parent for all, so sorted paths mean sorted names.
+            entered.present->push_back(entry.path().filename().string());
+        }
+    }
+    stack_.push_back(std::move(entered));
 }
 
 std::optional<FedSong> SongFeed::NextLocked() {
@@ -70,11 +111,13 @@ std::optional<FedSong> SongFeed::NextLocked() {
                 stack_.pop_back();
                 continue;
             }
-            const fs::directory_entry entry = folder.entries[folder.next++];
+            const fs::directory_entry entry = std::move(folder.entries[folder.next++]);
             if (IsFolder(entry)) {
-                Enter(entry.path());
+                Enter(entry.path());  // `folder` is not used past this point
             } else if (IsSongFile(entry)) {
-                return Plan(entry.path(), entry.path().lexically_relative(root_), folder.outputs);
+                return Plan(entry.path(),
+                            options_.outDir ? entry.path().lexically_relative(root_) : fs::path(),
+                            folder.outputs, folder.present);
             }
         }
         if (nextPath_ == options_.paths.size()) {
@@ -87,7 +130,7 @@ std::optional<FedSong> SongFeed::NextLocked() {
             root_ = path;
             Enter(root_);
         } else if (fs::exists(status)) {
-            return Plan(fs::path(path), fs::path(path).filename(), topLevelOutputs_);
+            return Plan(fs::path(path), fs::path(path).filename(), topLevelOutputs_, std::nullopt);
         } else {
             FedSong missing;
             missing.index = nextIndex_++;
@@ -102,7 +145,8 @@ std::optional<FedSong> SongFeed::NextLocked() {
 }
 
 FedSong SongFeed::Plan(const fs::path& kas, const fs::path& relative,
-                       std::unordered_set<std::string>& folderOutputs) {
+                       std::unordered_set<std::string>& folderOutputs,
+                       const std::optional<std::vector<std::string>>& present) {
     FedSong song;
     song.index = nextIndex_++;
     ConversionRequest request;
@@ -140,6 +184,11 @@ FedSong SongFeed::Plan(const fs::path& kas, const fs::path& relative,
                                 request.outputs.front().second + ").";
         return song;
     }
+    request.outputsAbsent =
+        present &&
+        std::none_of(request.outputs.begin(), request.outputs.end(), [&](const auto& output) {
+            return std::binary_search(present->begin(), present->end(), NameOf(output.second));
+        });
     song.request = std::move(request);
     return song;
 }

@@ -49,11 +49,15 @@ class SongFeed {
         std::vector<std::filesystem::directory_entry> entries;  // sorted
         std::size_t next = 0;
         std::unordered_set<std::string> outputs;  // claimed by songs in this folder
+        // The names in the folder its songs' outputs go to, sorted, as the
+        // walk found them; none when that folder could not be listed.
+        std::optional<std::vector<std::string>> present;
     };
 
     std::optional<FedSong> NextLocked();
     FedSong Plan(const std::filesystem::path& kas, const std::filesystem::path& relative,
-                 std::unordered_set<std::string>& folderOutputs);
+                 std::unordered_set<std::string>& folderOutputs,
+                 const std::optional<std::vector<std::string>>& present);
     void Enter(const std::filesystem::path& folder);
 
     const BatchOptions& options_;

@@ -12,18 +12,11 @@ char16_t KeepInPlane(char16_t original, UChar32 mapped) {
 
 }  // namespace
 
-// ASCII, by far the most common case in lyrics, is answered without ICU.
-char16_t FoldCase(char16_t c) {
-    if (c < 0x80) {
-        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-    }
+char16_t FoldCaseBeyondAscii(char16_t c) {
     return KeepInPlane(c, u_foldCase(c, U_FOLD_CASE_DEFAULT));
 }
 
-char16_t UpperCase(char16_t c) {
-    if (c < 0x80) {
-        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
-    }
+char16_t UpperCaseBeyondAscii(char16_t c) {
     return KeepInPlane(c, u_toupper(c));
 }
 

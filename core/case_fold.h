@@ -4,7 +4,23 @@ namespace cantrel {
 
 // Single-character case mappings over all of Unicode, not only ASCII, so that
 // a syllable "ÜB" finds the word "über". Surrogate halves map to themselves.
-char16_t FoldCase(char16_t c);
-char16_t UpperCase(char16_t c);
+char16_t FoldCaseBeyondAscii(char16_t c);
+char16_t UpperCaseBeyondAscii(char16_t c);
+
+// ASCII, by far the most common case in lyrics, is answered here, inline,
+// since the matching pass asks for every character it compares.
+inline char16_t FoldCase(char16_t c) {
+    if (c < 0x80) {
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    }
+    return FoldCaseBeyondAscii(c);
+}
+
+inline char16_t UpperCase(char16_t c) {
+    if (c < 0x80) {
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    }
+    return UpperCaseBeyondAscii(c);
+}
 
 }  // namespace cantrel

@@ -4,6 +4,7 @@
 
 #include "core/case_fold.h"
 #include "core/time_tag.h"
+#include "core/unit_search.h"
 
 namespace cantrel {
 
@@ -30,7 +31,7 @@ class WorkText {
     // Index of the first CR LF at or after `from`, or kNotFound.
     std::size_t FindCrLf(std::size_t from) const {
         while (from + 1 < ahead_.size()) {
-            std::size_t cr = ahead_.find(u'\r', from);
+            std::size_t cr = FindUnit(ahead_, u'\r', from);
             if (cr == kNotFound || cr + 1 >= ahead_.size()) {
                 return kNotFound;
             }
@@ -129,7 +130,7 @@ bool LineMatches(WorkText& text, std::size_t& start, std::u16string_view s) {
     }
 
     // Otherwise the syllable may start a later word: " s", " 's" or " `s".
-    for (std::size_t k = line.find(u' '); k != kNotFound; k = line.find(u' ', k + 1)) {
+    for (std::size_t k = FindUnit(line, u' '); k != kNotFound; k = FindUnit(line, u' ', k + 1)) {
         if (EqualIgnoringCase(line, k + 1, s)) {
             return true;
         }
@@ -170,7 +171,7 @@ void PruneUnmatched(std::vector<std::u16string>& unmatched, std::u16string_view 
     std::sort(asked.begin(), asked.end());
     asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
     std::vector<bool> found(asked.size(), false);
-    for (std::size_t k = text.find(u'['); k != kNotFound; k = text.find(u'[', k + 1)) {
+    for (std::size_t k = FindUnit(text, u'['); k != kNotFound; k = FindUnit(text, u'[', k + 1)) {
         const long index = tagIndex(text.substr(k, kTimeTagLength));
         auto it = std::lower_bound(asked.begin(), asked.end(), index);
         if (index >= 0 && it != asked.end() && *it == index) {

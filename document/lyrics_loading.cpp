@@ -14,8 +14,9 @@ std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& se
     state.LyricsPath = lyricsPath.value_or(std::string());
     std::string bytes;
     std::string error;
-    const ExistingFileRead read =
-        lyricsPath ? ReadExistingFile(*lyricsPath, bytes, error, kMaxLyricsBytes) : ExistingFileRead::kMissing;
+    const ExistingFileRead read = lyricsPath
+                                      ? ReadExistingFile(*lyricsPath, bytes, error, kMaxLyricsBytes)
+                                      : ExistingFileRead::kMissing;
     if (read == ExistingFileRead::kMissing) {
         return Message{"Error", kNoLyricsMessage};
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/unit_search.h"
 #include "platform/unicode_text.h"
 
 namespace cantrel {
@@ -44,9 +45,10 @@ DecodedText DecodeSongText(std::string_view bytes, const TextCodec& codePage) {
 
 LyricsLines CollectLyricLines(std::u16string_view decoded) {
     LyricsLines lines;
+    lines.text.reserve(decoded.size() + 2);  // rarely more than the text and a last CR LF
     std::size_t position = 0;
     while (position < decoded.size()) {
-        std::size_t cr = decoded.find(u'\r', position);
+        std::size_t cr = FindUnit(decoded, u'\r', position);
         std::size_t end = cr == std::u16string_view::npos ? decoded.size() : cr;
         std::u16string_view line = decoded.substr(position, end - position);
         position = end;

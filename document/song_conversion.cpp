@@ -65,7 +65,7 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
     const TextCodec& codec = ExportCodec(state, settings);
     for (const auto& [format, target] : request.outputs) {
         PreparedFile file;
-        if (!file.Begin(target, error, !request.overwrite)) {
+        if (!file.Begin(target, error, !request.overwrite, request.outputsAbsent)) {
             if (file.KeptExisting()) {
                 report.skipped.push_back(target);
                 continue;

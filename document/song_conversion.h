@@ -23,6 +23,10 @@ struct ConversionRequest {
     std::string kasPath;
     std::vector<std::pair<ExportFormat, std::string>> outputs;  // format and target path
     bool overwrite = false;  // otherwise an existing output is left alone
+    // The caller saw none of the outputs moments ago (one listing of a
+    // folder is cheaper than a look at every file); one made meanwhile is
+    // still found when the output takes its name.
+    bool outputsAbsent = false;
     std::optional<double> offsetSeconds;
 };
 

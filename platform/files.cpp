@@ -256,6 +256,7 @@ PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
         kind_ = std::exchange(other.kind_, Kind::kNone);
         mode_ = other.mode_;
         keepExisting_ = other.keepExisting_;
+        replacing_ = other.replacing_;
         keptExisting_ = other.keptExisting_;
     }
     return *this;
@@ -313,7 +314,8 @@ int LinkUnnamed(int fd, const std::string& target) {
 
 }  // namespace
 
-bool PreparedFile::Begin(const std::string& path, std::string& error, bool keepExisting) {
+bool PreparedFile::Begin(const std::string& path, std::string& error, bool keepExisting,
+                         bool knownAbsent) {
     if (path.empty()) {
         error = "No file name was given.";
         return false;
@@ -322,7 +324,7 @@ bool PreparedFile::Begin(const std::string& path, std::string& error, bool keepE
     // One look at the target decides everything below.
     struct stat info {};
     target_ = path;
-    bool exists = ::lstat(path.c_str(), &info) == 0;
+    bool exists = !knownAbsent && ::lstat(path.c_str(), &info) == 0;
     keepExisting_ = keepExisting;
     // Even a link that leads nowhere is the user's. An empty file holds
     // nothing to keep: it is what a power cut can leave of an output whose
@@ -362,6 +364,7 @@ bool PreparedFile::Begin(const std::string& path, std::string& error, bool keepE
         return false;
     }
     mode_ = exists ? (info.st_mode & 07777) : CreationMode();
+    replacing_ = exists;
 
     if (!exists) {
         // A file with no name yet, given its name once complete: nothing
@@ -472,6 +475,18 @@ bool PreparedFile::Commit(std::string& error) {
     }
     if (temporary_.empty()) {
         return true;
+    }
+    if (keepExisting_ && !replacing_) {
+        // A link, unlike a rename, never takes the place of a file someone
+        // made meanwhile.
+        const bool linked = ::link(temporary_.c_str(), target_.c_str()) == 0;
+        if (linked || errno == EEXIST) {
+            keptExisting_ = !linked;
+            ::unlink(temporary_.c_str());
+            temporary_.clear();
+            return true;
+        }
+        // A file system without links: the rename below does it.
     }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         error = "Cannot write " + Quoted(shownPath_) + ": " + Reason(errno) + ".";

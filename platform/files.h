@@ -56,7 +56,10 @@ class PreparedFile {
     // The same in pieces, for files written as they are produced (reports).
     // With `keepExisting`, an existing target is left alone: Begin returns
     // false with no error and KeptExisting() is true.
-    bool Begin(const std::string& path, std::string& error, bool keepExisting = false);
+    // With `knownAbsent` the caller has just seen that the target does not
+    // exist, and it is not looked at again here.
+    bool Begin(const std::string& path, std::string& error, bool keepExisting = false,
+               bool knownAbsent = false);
     bool KeptExisting() const { return keptExisting_; }
     bool Append(std::string_view bytes, std::string& error);
     bool Finish(bool sync, std::string& error);
@@ -66,7 +69,7 @@ class PreparedFile {
     bool Commit(std::string& error);
     // Whether the commit replaces a file that was there at Begin, so that
     // the new contents should reach the disk before the old ones go.
-    bool ReplacesExisting() const { return kind_ == Kind::kNamedTemporary; }
+    bool ReplacesExisting() const { return replacing_; }
     // The path the file was begun with.
     const std::string& Path() const { return shownPath_; }
     // A folder on the same file system, for syncing it before a commit.
@@ -87,6 +90,7 @@ class PreparedFile {
     int fd_ = -1;  // open between Begin and Finish (and to the commit, unnamed)
     unsigned mode_ = 0;
     bool keepExisting_ = false;
+    bool replacing_ = false;  // the target existed at Begin
     bool keptExisting_ = false;
 };
 

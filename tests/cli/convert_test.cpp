@@ -120,6 +120,25 @@ TEST_F(ConvertTest, OutDirKeepsTheFoldersBelowEachPath) {
               "[00:00.50]Aa one\r\n[00:01.50]Bb two\r\n[00:02.50]Cc three\r\n");
 }
 
+TEST_F(ConvertTest, AWalkedLibraryKeepsTheOutputsFoundThere) {
+    // Beside the songs, and under an output folder where one output is
+    // empty (nothing to keep) and another was corrected by hand.
+    Write("lib/good.lrc", "by hand beside");
+    Write("out/sub/poor.lrc", "by hand under out");
+    Write("out/good.lrc", "");
+    const std::string expected = "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n";
+
+    testing::ProgramRun run = Convert({Path("lib")});
+    EXPECT_NE(run.out.find("4 songs: 1 converted, 1 skipped"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadBytes(Path("lib/good.lrc")), "by hand beside");
+    EXPECT_TRUE(fs::exists(Path("lib/sub/poor.lrc")));
+
+    run = Convert({Path("lib"), "--out-dir", Path("out")});
+    EXPECT_NE(run.out.find("4 songs: 1 converted, 1 skipped"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadBytes(Path("out/sub/poor.lrc")), "by hand under out");
+    EXPECT_EQ(ReadBytes(Path("out/good.lrc")), expected);
+}
+
 TEST_F(ConvertTest, OneJobOrTwoGiveTheSameOutputsAndReport) {
     // Enough songs that two jobs really interleave.
     for (int k = 0; k < 150; ++k) {
