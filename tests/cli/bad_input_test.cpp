@@ -43,10 +43,12 @@ std::string Song(testing::TempFolder& folder, const std::string& name, const std
     return folder.Write(name + ".KAS", kas);
 }
 
-std::string GoodKas() { return testing::KasBytes({{1, "Aa"}, {2, "Bb"}, {3, "Cc"}}); }
+std::string GoodKas() {
+    return testing::KasBytes({{1, "Aa"}, {2, "Bb"}, {3, "Cc"}});
+}
 
 class BadInputTest : public ::testing::TestWithParam<Row> {
-protected:
+  protected:
     void SetUp() override { unsetenv("CANTREL_CODEPAGE"); }
 };
 
@@ -66,8 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, BadInputTest,
     ::testing::Values(
         Row{"a missing file",
-            [](auto& f) { return std::vector<std::string>{"tag", f.PathOf("none.KAS")}; }, 1,
-            "does not exist", ""},
+            [](auto& f) {
+                return std::vector<std::string>{"tag", f.PathOf("none.KAS")};
+            },
+            1, "does not exist", ""},
         Row{"a folder where a file should be",
             [](auto& f) {
                 fs::create_directory(f.Path() / "folder.KAS");
@@ -75,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
             },
             1, "is a folder", ""},
         Row{"an empty KAS file",
-            [](auto& f) { return std::vector<std::string>{"tag", Song(f, "empty", "", kLyrics)}; },
+            [](auto& f) {
+                return std::vector<std::string>{"tag", Song(f, "empty", "", kLyrics)};
+            },
             1, "holds no timing records", ""},
         Row{"a KAS file of three bytes",
             [](auto& f) {
@@ -84,9 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
             1, "holds no timing records", ""},
         Row{"time bytes outside 64..127",
             [](auto& f) {
-                return std::vector<std::string>{
-                    "tag", Song(f, "odd", std::string("\x20\x10" "Aa" "\xF0\x50" "Bb;\0\0\0", 12),
-                                kLyrics)};
+                return std::vector<std::string>{"tag", Song(f, "odd",
+                                                            std::string("\x20\x10"
+                                                                        "Aa"
+                                                                        "\xF0\x50"
+                                                                        "Bb;\0\0\0",
+                                                                        12),
+                                                            kLyrics)};
             },
             0, "", "[00:00.00]Aa one\r\n[37:36.00]Bb two\r\n"},
         Row{"a 200 MB KAS file without an end record",
@@ -166,9 +176,9 @@ INSTANTIATE_TEST_SUITE_P(
             1, "No space left", ""},
         Row{"an LRC input with three-digit minutes, to SNC",
             [](auto& f) {
-                return std::vector<std::string>{
-                    "snc", f.Write("long.lrc", "[59:00.00]a\n[100:02.50]b\n"), "-o",
-                    f.PathOf("kept.lrc")};
+                return std::vector<std::string>{"snc",
+                                                f.Write("long.lrc", "[59:00.00]a\n[100:02.50]b\n"),
+                                                "-o", f.PathOf("kept.lrc")};
             },
             1, "Line 2 has a time of 100 minutes or more", ""},
         Row{"the same LRC input, to LRC, is kept as it is",
@@ -180,22 +190,27 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"clean-up numbers that are negative",
             [](auto& f) {
                 return std::vector<std::string>{
-                    "lrc", f.Write("gap.lrc", "[00:10.00]a\r\n[00:40.00]b\r\n"), "-o", "-",
-                    "--add-empty", "-5", "--slack", "1"};
+                    "lrc",         f.Write("gap.lrc", "[00:10.00]a\r\n[00:40.00]b\r\n"),
+                    "-o",          "-",
+                    "--add-empty", "-5",
+                    "--slack",     "1"};
             },
             0, "", "[00:00.00] \r\n[00:10.00]a\r\n[00:05.00] \r\n[00:40.00]b"},
         Row{"clean-up numbers that are huge",
             [](auto& f) {
                 return std::vector<std::string>{
-                    "lrc", f.Write("gap.lrc", "[00:10.00]a\r\n[00:40.00]b\r\n"), "-o", "-",
+                    "lrc",         f.Write("gap.lrc", "[00:10.00]a\r\n[00:40.00]b\r\n"),
+                    "-o",          "-",
                     "--add-empty", std::string(400, '9')};
             },
             0, "", "[00:10.00]a\r\n[00:40.00]b"},
         Row{"clean-up numbers that are not numbers",
             [](auto& f) {
                 return std::vector<std::string>{
-                    "lrc", f.Write("gap.lrc", "[00:10.00]a\r\n[00:40.00]b\r\n"), "-o", "-",
-                    "--add-empty", "soon", "--slack", "later"};
+                    "lrc",         f.Write("gap.lrc", "[00:10.00]a\r\n[00:40.00]b\r\n"),
+                    "-o",          "-",
+                    "--add-empty", "soon",
+                    "--slack",     "later"};
             },
             0, "", "[00:00.00] \r\n[00:10.00]a\r\n[00:10.00] \r\n[00:40.00]b"}),
     [](const ::testing::TestParamInfo<Row>& info) {
@@ -211,7 +226,8 @@ TEST(BadInputLinkTest, ExportThroughALinkReplacesItsTargetAndKeepsTheLink) {
     const std::string kas = Song(folder, "s", GoodKas(), kLyrics);
     folder.Write("real.lrc", "old");
     fs::create_symlink("real.lrc", folder.Path() / "link.lrc");
-    testing::ProgramRun run = testing::RunProgram(kCli, {"lrc", kas, "-o", folder.PathOf("link.lrc")});
+    testing::ProgramRun run =
+        testing::RunProgram(kCli, {"lrc", kas, "-o", folder.PathOf("link.lrc")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::is_symlink(folder.Path() / "link.lrc"));
     EXPECT_EQ(ReadBytes(folder.PathOf("real.lrc")).substr(0, 16), "[00:01.00]Aa one");
