@@ -38,6 +38,20 @@ class OrderedSongs {
     void Deliver(std::size_t index, SongReport song) {
         std::lock_guard lock(mutex_);
         waiting_.emplace(index, std::move(song));
+        EmitReady();
+    }
+
+    // Several songs under one lock.
+    void Deliver(std::vector<std::pair<std::size_t, SongReport>>& songs) {
+        std::lock_guard lock(mutex_);
+        for (auto& [index, song] : songs) {
+            waiting_.emplace(index, std::move(song));
+        }
+        songs.clear();
+        EmitReady();
+    }
+
+    void EmitReady() {
         while (!waiting_.empty() && waiting_.begin()->first == next_) {
             Emit(waiting_.begin()->second);
             waiting_.erase(waiting_.begin());
@@ -174,6 +188,9 @@ class Committer {
     std::thread thread_;
 };
 
+// Songs a worker takes from the feed at once and reports together.
+constexpr std::size_t kSongsATurn = 8;
+
 int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::ostream& out,
                std::ostream& err, bool showProgress) {
     RunSettings run = MakeRunSettings(common, err);
@@ -205,49 +222,56 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
     std::mutex doneMutex;
     std::condition_variable workersChanged;
     auto work = [&] {
-        std::filesystem::path madeFolder;  // outputs come folder by folder
-        while (std::optional<FedSong> fed = feed.Next()) {
-            if (!fed->request) {
-                ordered.Deliver(fed->index, std::move(*fed->refused));
-                ++done;
-                continue;
-            }
-            const ConversionRequest& request = *fed->request;
-            if (options.batch.outDir) {
-                for (const auto& output : request.outputs) {
-                    const std::filesystem::path folder =
-                        std::filesystem::path(output.second).parent_path();
-                    if (folder != madeFolder) {
-                        std::error_code ec;
-                        std::filesystem::create_directories(folder, ec);
-                        madeFolder = folder;
+        std::string madeFolder;  // outputs come folder by folder
+        std::vector<FedSong> turn;
+        std::vector<std::pair<std::size_t, SongReport>> finished;
+        while (feed.NextFew(kSongsATurn, turn)) {
+            for (FedSong& fed : turn) {
+                if (!fed.request) {
+                    finished.emplace_back(fed.index, std::move(*fed.refused));
+                    continue;
+                }
+                const ConversionRequest& request = *fed.request;
+                if (options.batch.outDir) {
+                    for (const auto& output : request.outputs) {
+                        const std::size_t slash = output.second.rfind('/');
+                        const std::string_view folder =
+                            std::string_view(output.second)
+                                .substr(0, slash == std::string::npos ? 0 : slash);
+                        if (!folder.empty() && folder != madeFolder) {
+                            std::error_code ec;
+                            std::filesystem::create_directories(folder, ec);
+                            madeFolder = folder;
+                        }
                     }
                 }
+                std::vector<PreparedFile> files;
+                SongReport song;
+                try {
+                    song = ConvertSong(request, *run.settings, files);
+                } catch (const std::exception& problem) {
+                    // One song that cannot be handled (memory, say) never stops
+                    // the batch.
+                    files.clear();
+                    song.kasPath = request.kasPath;
+                    song.outcome = SongOutcome::kUnreadable;
+                    song.message = std::string("Cannot convert it: ") + problem.what() + ".";
+                }
+                // Only a song that replaces files waits for a flush of the disk:
+                // there the old contents are at stake. New files take their
+                // names at once; at worst a power cut leaves one empty, and an
+                // empty output is written again by the next run.
+                if (std::none_of(files.begin(), files.end(), [](const PreparedFile& file) {
+                        return file.ReplacesExisting();
+                    })) {
+                    CommitSong(song, files);
+                    finished.emplace_back(fed.index, std::move(song));
+                } else {
+                    committer.Add(fed.index, std::move(song), std::move(files));
+                }
             }
-            std::vector<PreparedFile> files;
-            SongReport song;
-            try {
-                song = ConvertSong(request, *run.settings, files);
-            } catch (const std::exception& problem) {
-                // One song that cannot be handled (memory, say) never stops
-                // the batch.
-                files.clear();
-                song.kasPath = request.kasPath;
-                song.outcome = SongOutcome::kUnreadable;
-                song.message = std::string("Cannot convert it: ") + problem.what() + ".";
-            }
-            // Only a song that replaces files waits for a flush of the disk:
-            // there the old contents are at stake. New files take their
-            // names at once; at worst a power cut leaves one empty, and an
-            // empty output is written again by the next run.
-            if (std::none_of(files.begin(), files.end(),
-                             [](const PreparedFile& file) { return file.ReplacesExisting(); })) {
-                CommitSong(song, files);
-                ordered.Deliver(fed->index, std::move(song));
-            } else {
-                committer.Add(fed->index, std::move(song), std::move(files));
-            }
-            ++done;
+            ordered.Deliver(finished);
+            done += turn.size();
         }
         --running;
         workersChanged.notify_one();

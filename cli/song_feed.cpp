@@ -86,6 +86,19 @@ std::optional<FedSong> SongFeed::Next() {
     return NextLocked();
 }
 
+bool SongFeed::NextFew(std::size_t most, std::vector<FedSong>& songs) {
+    songs.clear();
+    std::lock_guard lock(mutex_);
+    while (songs.size() < most) {
+        std::optional<FedSong> song = NextLocked();
+        if (!song) {
+            break;
+        }
+        songs.push_back(std::move(*song));
+    }
+    return !songs.empty();
+}
+
 // Which outputs exist is learnt here, once a folder, so that a song's
 // outputs need no look of their own: the folder beside the songs was just
 // listed, and an output folder is listed once.

@@ -38,6 +38,10 @@ class SongFeed {
   public:
     explicit SongFeed(const BatchOptions& options);
     std::optional<FedSong> Next();
+    // Up to `most` songs at once, in order, into `songs` (emptied first);
+    // false when the batch has none left. Threads that take songs a few at a
+    // time wait for each other far less often.
+    bool NextFew(std::size_t most, std::vector<FedSong>& songs);
 
     // The number of songs the batch will hand out, by a walk of its own (for
     // a progress bar).
