@@ -25,7 +25,7 @@ std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& se
     }
     DecodedText decoded = DecodeSongText(bytes, settings.codePage);
     std::string().swap(bytes);
-    LyricsLines lines = CollectLyricLines(decoded.text);
+    LyricsLines lines = CollectLyricLines(std::move(decoded.text));
 
     state.LyricsText = std::move(lines.text);
     state.LyricsAreUtf8 = decoded.utf8;

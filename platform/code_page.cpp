@@ -3,8 +3,11 @@
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/unicode_text.h"
@@ -62,30 +65,65 @@ class SingleByteCodePage final : public TextCodec {
                 encode_[c] = static_cast<int16_t>(byte);
             }
         }
+        asciiIsAscii_ = true;
+        for (int byte = 0; byte < 0x80; ++byte) {
+            asciiIsAscii_ = asciiIsAscii_ && decode_[byte] == byte && encode_[byte] == byte;
+        }
     }
 
     const std::string& Name() const override { return name_; }
 
+    // Lyrics are mostly ASCII, which nearly every page keeps as it is: a
+    // run of eight such bytes (or characters) is copied across at once, and
+    // only the others are looked up one by one.
     std::u16string Decode(std::string_view bytes) const override {
         std::u16string text(bytes.size(), u'\0');
-        for (std::size_t k = 0; k < bytes.size(); ++k) {
-            text[k] = decode_[static_cast<unsigned char>(bytes[k])];
+        std::size_t k = 0;
+        while (k < bytes.size()) {
+            std::uint64_t word = 0;
+            if (asciiIsAscii_ && k + 8 <= bytes.size() &&
+                (std::memcpy(&word, bytes.data() + k, 8), word & 0x8080808080808080ULL) == 0) {
+                for (std::size_t j = 0; j < 8; ++j) {
+                    text[k + j] = static_cast<unsigned char>(bytes[k + j]);
+                }
+                k += 8;
+                continue;
+            }
+            const std::size_t stop = std::min(bytes.size(), k + 8);
+            for (; k < stop; ++k) {
+                text[k] = decode_[static_cast<unsigned char>(bytes[k])];
+            }
         }
         return text;
     }
 
     bool Encode(std::u16string_view text, std::string& out,
                 UnencodableCharacter& problem) const override {
-        std::size_t start = out.size();
+        const std::size_t start = out.size();
         out.resize(start + text.size());
-        for (std::size_t k = 0; k < text.size(); ++k) {
-            int16_t byte = encode_[text[k]];
-            if (byte < 0) {
-                out.resize(start + k);
-                problem = {k, CharacterAt(text, k)};
-                return false;
+        char* bytes = out.data() + start;
+        std::size_t k = 0;
+        while (k < text.size()) {
+            std::uint64_t words[2] = {0, 0};
+            if (asciiIsAscii_ && k + 8 <= text.size() &&
+                (std::memcpy(words, text.data() + k, 16),
+                 (words[0] | words[1]) & 0xFF80FF80FF80FF80ULL) == 0) {
+                for (std::size_t j = 0; j < 8; ++j) {
+                    bytes[k + j] = static_cast<char>(text[k + j]);
+                }
+                k += 8;
+                continue;
             }
-            out[start + k] = static_cast<char>(byte);
+            const std::size_t stop = std::min(text.size(), k + 8);
+            for (; k < stop; ++k) {
+                const int16_t byte = encode_[text[k]];
+                if (byte < 0) {
+                    out.resize(start + k);
+                    problem = {k, CharacterAt(text, k)};
+                    return false;
+                }
+                bytes[k] = static_cast<char>(byte);
+            }
         }
         return true;
     }
@@ -94,6 +132,7 @@ class SingleByteCodePage final : public TextCodec {
     std::string name_;
     std::array<char16_t, 256> decode_{};
     std::array<int16_t, 65536> encode_{};
+    bool asciiIsAscii_ = false;  // bytes below 0x80 are the same characters
 };
 
 // Multi-byte code pages (Shift-JIS, GBK, Big5...) go through ICU directly. A

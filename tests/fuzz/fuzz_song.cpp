@@ -73,8 +73,8 @@ void CheckSncParsesBack(std::u16string_view text, const std::string& snc) {
 // Every line of `before` that starts with "[" is still a line of `after`, in
 // the same order; what else `after` holds must satisfy `extraAllowed`.
 template <typename Allowed>
-void CheckKeepsTaggedLines(std::u16string_view before, std::u16string_view after,
-                           bool onlyTagged, Allowed extraAllowed) {
+void CheckKeepsTaggedLines(std::u16string_view before, std::u16string_view after, bool onlyTagged,
+                           Allowed extraAllowed) {
     const std::vector<std::u16string_view> old = fuzz::SplitCrLf(before);
     const std::vector<std::u16string_view> now = fuzz::SplitCrLf(after);
     std::size_t k = 0;
@@ -105,7 +105,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view lyrics = input.substr(9 + kasSize);
 
     const DecodedText decoded = DecodeSongText(lyrics, CodePage());
-    const LyricsLines lines = CollectLyricLines(decoded.text);
+    const LyricsLines lines = CollectLyricLines(std::u16string_view(decoded.text));
+    const LyricsLines inPlace = CollectLyricLines(std::u16string(decoded.text));
+    Require(inPlace.text == lines.text && inPlace.count == lines.count,
+            "lines collected in place are the lines collected into a copy");
     KasBytesSource records{std::string(kas)};
     const MatchOutcome outcome = RunMatchingPass(
         lines.text, records, [](std::string_view bytes) { return CodePage().Decode(bytes); });
@@ -135,8 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string bytes;
     std::string error;
     if (BuildLrcBytes(outcome.text, codec, bytes, error)) {
-        Require(codec.Decode(bytes) == outcome.text,
-                "the LRC bytes read back as the text");
+        Require(codec.Decode(bytes) == outcome.text, "the LRC bytes read back as the text");
     }
     if (BuildSncBytes(outcome.text, codec, bytes, error) && !decoded.utf8) {
         CheckSncParsesBack(outcome.text, bytes);
@@ -144,8 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::u16string removed = outcome.text;
     RemoveUntaggedLines(removed);
-    CheckKeepsTaggedLines(outcome.text, removed, true,
-                          [](std::u16string_view) { return false; });
+    CheckKeepsTaggedLines(outcome.text, removed, true, [](std::u16string_view) { return false; });
 
     std::u16string filled = outcome.text;
     AddEmptyLines(filled, ReadLenientNumber(afterText), ReadLenientNumber(slackText));

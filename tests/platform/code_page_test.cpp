@@ -44,6 +44,37 @@ TEST(CodePageTest, RefusesCharactersItCannotHoldInsteadOfGuessing) {
     EXPECT_FALSE(codec->Encode(u"\uFF21", out, problem));
 }
 
+TEST(CodePageTest, LongPlainRunsAndOddCharactersMixAnywhere) {
+    // Plain ASCII is copied across eight at a time: the odd character must
+    // be found and placed right wherever it falls in or after such runs.
+    std::unique_ptr<TextCodec> codec = Open("windows-1252");
+    for (std::size_t at = 0; at < 24; ++at) {
+        std::string bytes(24, 'a');
+        bytes[at] = '\xE9';
+        std::u16string expected(24, u'a');
+        expected[at] = u'\u00E9';
+        EXPECT_EQ(codec->Decode(bytes), expected) << at;
+        std::string back = "kept:";
+        UnencodableCharacter problem;
+        ASSERT_TRUE(codec->Encode(expected, back, problem)) << at;
+        EXPECT_EQ(back, "kept:" + bytes);
+
+        std::u16string refused(24, u'b');
+        refused[at] = u'\u0151';
+        back.clear();
+        EXPECT_FALSE(codec->Encode(refused, back, problem));
+        EXPECT_EQ(problem.index, at);
+        EXPECT_EQ(back, std::string(at, 'b'));
+    }
+    // A page that moves even the letters (EBCDIC) is never copied across.
+    std::unique_ptr<TextCodec> ebcdic = Open("ibm-037");
+    EXPECT_EQ(ebcdic->Decode("\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9"), u"ABCDEFGHI");
+    std::string bytes;
+    UnencodableCharacter problem;
+    ASSERT_TRUE(ebcdic->Encode(u"ABCDEFGHI", bytes, problem));
+    EXPECT_EQ(bytes, "\xC1\xC2\xC3\xC4\xC5\xC6\xC7\xC8\xC9");
+}
+
 TEST(CodePageTest, MultiByteCodePagesWorkBothWays) {
     std::unique_ptr<TextCodec> codec = Open("shift_jis");
     std::u16string text = u"\u3042\u308A\u304C\u3068\u3046 ok";
