@@ -11,11 +11,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The name ends in ".kas", in any case (a name that is only ".kas" is a
+// hidden file with no extension).
 bool HasKasExtension(const fs::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".kas";
+    const std::string& text = path.native();
+    const std::size_t slash = text.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    if (text.size() < nameStart + 5) {
+        return false;
+    }
+    const std::string_view tail = std::string_view(text).substr(text.size() - 4);
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return tail[0] == '.' && lower(tail[1]) == 'k' && lower(tail[2]) == 'a' &&
+           lower(tail[3]) == 's';
 }
 
 std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
@@ -43,6 +51,21 @@ bool IsFolder(const fs::directory_entry& entry) {
 bool IsSongFile(const fs::directory_entry& entry) {
     std::error_code ec;
     return HasKasExtension(entry.path()) && entry.is_regular_file(ec);
+}
+
+// `path` below `root`, for paths the walk made by adding names to `root`:
+// cutting the front off is far cheaper than comparing them part by part.
+fs::path BelowRoot(const fs::path& root, const fs::path& path) {
+    const std::string& front = root.native();
+    const std::string& text = path.native();
+    if (text.compare(0, front.size(), front) != 0) {
+        return path.lexically_relative(root);
+    }
+    std::size_t start = front.size();
+    while (start < text.size() && text[start] == '/') {
+        ++start;
+    }
+    return fs::path(text.substr(start));
 }
 
 std::uint64_t Fingerprint(const std::string& text) {
@@ -129,7 +152,7 @@ std::optional<FedSong> SongFeed::NextLocked() {
                 Enter(entry.path());  // `folder` is not used past this point
             } else if (IsSongFile(entry)) {
                 return Plan(entry.path(),
-                            options_.outDir ? entry.path().lexically_relative(root_) : fs::path(),
+                            options_.outDir ? BelowRoot(root_, entry.path()) : fs::path(),
                             folder.outputs, folder.present);
             }
         }

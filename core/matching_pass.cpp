@@ -164,6 +164,31 @@ void PruneUnmatched(std::vector<std::u16string>& unmatched, std::u16string_view 
     if (unmatched.empty()) {
         return;
     }
+    // A song gives up on a handful of records at most, as a rule: those are
+    // looked for one by one, with nothing to sort or allocate.
+    constexpr std::size_t kFew = 8;
+    if (unmatched.size() <= kFew) {
+        long wanted[kFew];
+        bool seen[kFew] = {};
+        for (std::size_t i = 0; i < unmatched.size(); ++i) {
+            wanted[i] = tagIndex(std::u16string_view(unmatched[i]).substr(0, kTimeTagLength));
+        }
+        for (std::size_t k = FindUnit(text, u'['); k != kNotFound;
+             k = FindUnit(text, u'[', k + 1)) {
+            const long index = tagIndex(text.substr(k, kTimeTagLength));
+            for (std::size_t i = 0; index >= 0 && i < unmatched.size(); ++i) {
+                seen[i] = seen[i] || wanted[i] == index;
+            }
+        }
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < unmatched.size(); ++i) {
+            if (!seen[i]) {
+                std::swap(unmatched[kept++], unmatched[i]);
+            }
+        }
+        unmatched.resize(kept);
+        return;
+    }
     std::vector<long> asked;  // the tags the list holds, sorted
     for (const std::u16string& item : unmatched) {
         asked.push_back(tagIndex(std::u16string_view(item).substr(0, kTimeTagLength)));
