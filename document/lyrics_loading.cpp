@@ -12,7 +12,9 @@ std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& se
     }
     std::optional<std::string> lyricsPath = LyricsPathFor(state.KasPath);
     state.LyricsPath = lyricsPath.value_or(std::string());
-    std::string bytes;
+    // One buffer a thread: a batch reads thousands of songs in a row. An
+    // unusually long song gives its memory back once decoded.
+    thread_local std::string bytes;
     std::string error;
     const ExistingFileRead read = lyricsPath
                                       ? ReadExistingFile(*lyricsPath, bytes, error, kMaxLyricsBytes)
@@ -24,7 +26,9 @@ std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& se
         return Message{"Error", error};
     }
     DecodedText decoded = DecodeSongText(bytes, settings.codePage);
-    std::string().swap(bytes);
+    if (bytes.capacity() > (1 << 20)) {
+        std::string().swap(bytes);
+    }
     LyricsLines lines = CollectLyricLines(std::move(decoded.text));
 
     state.LyricsText = std::move(lines.text);

@@ -32,6 +32,14 @@ bool IsFailure(SongOutcome outcome) {
     return outcome != SongOutcome::kConverted && outcome != SongOutcome::kSkipped;
 }
 
+namespace {
+
+// A buffer kept for the next song may hold this much; an unusually long song
+// gives its memory back.
+constexpr std::size_t kLargestKeptBuffer = 1 << 20;
+
+}  // namespace
+
 SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings& settings,
                        std::vector<PreparedFile>& prepared) {
     SongReport report;
@@ -74,7 +82,8 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
             report.message = error;
             return report;
         }
-        std::string bytes;
+        // One buffer a thread: a batch encodes thousands of songs in a row.
+        thread_local std::string bytes;
         bool built = format == ExportFormat::kLrc
                          ? BuildLrcBytes(state.LyricsText, codec, bytes, error)
                          : BuildSncBytes(state.LyricsText, codec, bytes, error);
@@ -82,6 +91,9 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
             report.outcome = SongOutcome::kWriteFailed;
             report.message = error;
             return report;
+        }
+        if (bytes.capacity() > kLargestKeptBuffer) {
+            std::string().swap(bytes);
         }
         prepared.push_back(std::move(file));
         report.written.push_back(target);

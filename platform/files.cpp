@@ -118,8 +118,9 @@ bool IsExistingFile(const std::string& path) {
 namespace {
 
 bool IsHiddenName(const std::string& path) {
-    const std::string name = fs::path(path).filename().string();
-    return name.empty() || name[0] == '.';
+    const std::size_t slash = path.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    return start >= path.size() || path[start] == '.';
 }
 
 // Reads from an open file: `expected` bytes when its size is known (a
