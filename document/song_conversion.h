@@ -49,7 +49,8 @@ struct SongReport {
 
 // Loads, matches, shifts and writes one song exactly as the window would.
 // Files are prepared complete but not yet in place: the caller commits them
-// (after one sync for many songs) and reports any failure to commit.
+// (those that replace files after one sync for many songs) and reports any
+// failure to commit.
 SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings& settings,
                        std::vector<PreparedFile>& prepared);
 
