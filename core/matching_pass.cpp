@@ -216,10 +216,19 @@ MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
                              const SyllableDecoder& decodeSyllable) {
     MatchOutcome outcome;
     WorkText text(std::move(lyrics));
-    auto listUnmatched = [&](const std::u16string& item) {
-        if (outcome.unmatched.empty() || outcome.unmatched.back() != item) {
-            outcome.unmatched.push_back(item);
+    // Listed as the tag and the syllable, built in place: most songs give up
+    // on a few records, each of them once or (around a rewind) twice.
+    auto listUnmatched = [&](std::u16string_view tag, std::u16string_view syllable) {
+        std::vector<std::u16string>& list = outcome.unmatched;
+        if (!list.empty() && list.back().size() == tag.size() + syllable.size() &&
+            std::u16string_view(list.back()).substr(0, tag.size()) == tag &&
+            std::u16string_view(list.back()).substr(tag.size()) == syllable) {
+            return;
         }
+        std::u16string item;
+        item.reserve(tag.size() + syllable.size());
+        item.append(tag).append(syllable);
+        list.push_back(std::move(item));
     };
 
     // `failures` counts the records in a row that fit neither the current nor
@@ -270,9 +279,7 @@ MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
                         continue;
                     }
                 }
-                std::u16string item(tag);
-                item += syllable;
-                listUnmatched(item);
+                listUnmatched(tag, syllable);
                 if (failures < 4) {
                     ++failures;
                     break;
