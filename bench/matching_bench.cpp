@@ -62,31 +62,40 @@ void BM_Plain_Noisy(benchmark::State& state) {
             cantrel::testing::NaiveMatchingPass);
 }
 
+// Five repetitions each, and the median taken: this machine is shared, and
+// one slow moment would otherwise decide a ratio.
 BENCHMARK(BM_Streaming_Noisy)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Streaming_Hopeless)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 // The plain version takes about a minute at 100,000 lines: once is enough.
 BENCHMARK(BM_Plain_Noisy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain_Noisy)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the ratios at the end.
+// Keeps each benchmark's time per iteration for the ratios at the end: the
+// median of its repetitions where it has several.
 class RecordingReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((single || median) && run.iterations > 0) {
+                seconds[run.run_name.function_name + "/" + run.run_name.args] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
         }
     }
@@ -116,7 +125,7 @@ int main(int argc, char** argv) {
                         large / small <= 2 ? "ok" : "MISSED");
         }
     }
-    auto plain = reporter.seconds.find("BM_Plain_Noisy/100000/iterations:1");
+    auto plain = reporter.seconds.find("BM_Plain_Noisy/100000");
     auto ours = reporter.seconds.find("BM_Streaming_Noisy/100000");
     if (plain != reporter.seconds.end() && ours != reporter.seconds.end()) {
         const double ratio = plain->second / ours->second;
