@@ -303,7 +303,7 @@ std::string NameOf(const std::string& path) {
 // Links an unnamed file under `target` through its entry in /proc/self/fd,
 // a folder opened once: walking /proc/self for every file costs more than
 // the link itself.
-int LinkUnnamed(int fd, const std::string& target) {
+int LinkThroughProc(int fd, const std::string& target) {
     static const int descriptors = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const std::string name = std::to_string(fd);
     if (descriptors >= 0) {
@@ -311,6 +311,29 @@ int LinkUnnamed(int fd, const std::string& target) {
     }
     return ::linkat(AT_FDCWD, ("/proc/self/fd/" + name).c_str(), AT_FDCWD, target.c_str(),
                     AT_SYMLINK_FOLLOW);
+}
+
+// Links an unnamed file under `target`. Recent kernels link the descriptor
+// itself, which spares the lookup in /proc that otherwise costs as much as
+// the rest of writing the file; older ones (unless the program may search
+// every folder) refuse with ENOENT, and from the first refusal that /proc
+// turns out to mend, /proc is used.
+int LinkUnnamed(int fd, const std::string& target) {
+    static std::atomic<bool> direct{true};
+    if (!direct.load(std::memory_order_relaxed)) {
+        return LinkThroughProc(fd, target);
+    }
+    if (::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) {
+        return 0;
+    }
+    if (errno != ENOENT && errno != EPERM) {
+        return -1;  // a real answer: the target exists, the disk is full...
+    }
+    if (LinkThroughProc(fd, target) != 0) {
+        return -1;  // the folder itself is gone, say
+    }
+    direct.store(false, std::memory_order_relaxed);
+    return 0;
 }
 
 }  // namespace
