@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -37,7 +37,7 @@ class OrderedSongs {
 
     void Deliver(std::size_t index, SongReport song) {
         std::lock_guard lock(mutex_);
-        waiting_.emplace(index, std::move(song));
+        Place(index, std::move(song));
         EmitReady();
     }
 
@@ -45,18 +45,10 @@ class OrderedSongs {
     void Deliver(std::vector<std::pair<std::size_t, SongReport>>& songs) {
         std::lock_guard lock(mutex_);
         for (auto& [index, song] : songs) {
-            waiting_.emplace(index, std::move(song));
+            Place(index, std::move(song));
         }
         songs.clear();
         EmitReady();
-    }
-
-    void EmitReady() {
-        while (!waiting_.empty() && waiting_.begin()->first == next_) {
-            Emit(waiting_.begin()->second);
-            waiting_.erase(waiting_.begin());
-            ++next_;
-        }
     }
 
     void Emit(const SongReport& song) {
@@ -69,8 +61,26 @@ class OrderedSongs {
     const std::string& ReportError() const { return reportError_; }
 
   private:
+    // Songs finish nearly in order, so the ones waiting for an earlier song
+    // sit in a short queue by their distance from it.
+    void Place(std::size_t index, SongReport&& song) {
+        const std::size_t slot = index - next_;
+        if (waiting_.size() <= slot) {
+            waiting_.resize(slot + 1);
+        }
+        waiting_[slot] = std::move(song);
+    }
+
+    void EmitReady() {
+        while (!waiting_.empty() && waiting_.front()) {
+            Emit(*waiting_.front());
+            waiting_.pop_front();
+            ++next_;
+        }
+    }
+
     std::mutex mutex_;
-    std::map<std::size_t, SongReport> waiting_;
+    std::deque<std::optional<SongReport>> waiting_;  // from song `next_` on
     std::size_t next_ = 0;
     BatchSummary& summary_;
     BatchReport* report_;

@@ -1,6 +1,7 @@
 #include "cli/song_feed.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "document/lyrics_text.h"
@@ -13,59 +14,67 @@ namespace {
 
 // The name ends in ".kas", in any case (a name that is only ".kas" is a
 // hidden file with no extension).
-bool HasKasExtension(const fs::path& path) {
-    const std::string& text = path.native();
-    const std::size_t slash = text.rfind('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    if (text.size() < nameStart + 5) {
+bool HasKasExtension(std::string_view name) {
+    if (name.size() < 5) {
         return false;
     }
-    const std::string_view tail = std::string_view(text).substr(text.size() - 4);
+    const std::string_view tail = name.substr(name.size() - 4);
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
     return tail[0] == '.' && lower(tail[1]) == 'k' && lower(tail[2]) == 'a' &&
            lower(tail[3]) == 's';
 }
 
-std::vector<fs::directory_entry> SortedEntries(const fs::path& folder) {
-    std::vector<fs::directory_entry> entries;
+// `name` inside `folder`, joined as the file system library would.
+std::string Join(const std::string& folder, std::string_view name) {
+    if (name.empty()) {
+        return folder;
+    }
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') {
+        path += '/';
+    }
+    path += name;
+    return path;
+}
+
+std::string_view NameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string_view(path)
+                                      : std::string_view(path).substr(slash + 1);
+}
+
+// A folder's entries by name. What each is comes from the listing itself
+// (no look at each file, except a link's destination): folders are entered
+// (links to folders are not followed, so a loop cannot trap the walk), and
+// normal files with the extension are songs. Only names are kept: paths are
+// put together as needed, without the cost of taking them apart.
+std::vector<SongFeed::Entry> SortedEntries(const std::string& folder) {
+    std::vector<SongFeed::Entry> entries;
     std::error_code ec;
     for (auto it =
              fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        entries.push_back(*it);
+        std::string name = it->path().filename().string();
+        std::error_code typeError;
+        const bool isFolder = it->is_directory(typeError) && !it->is_symlink(typeError);
+        const bool isSong = !isFolder && HasKasExtension(name) && it->is_regular_file(typeError);
+        entries.push_back({std::move(name), isFolder, isSong});
     }
     std::sort(entries.begin(), entries.end(),
-              [](const fs::directory_entry& a, const fs::directory_entry& b) {
-                  return a.path().native() < b.path().native();
-              });
+              [](const SongFeed::Entry& a, const SongFeed::Entry& b) { return a.name < b.name; });
     return entries;
 }
 
-// Folders are entered (links to folders are not followed, so a loop cannot
-// trap the walk); normal files with the extension are songs.
-bool IsFolder(const fs::directory_entry& entry) {
-    std::error_code ec;
-    return entry.is_directory(ec) && !entry.is_symlink(ec);
-}
-
-bool IsSongFile(const fs::directory_entry& entry) {
-    std::error_code ec;
-    return HasKasExtension(entry.path()) && entry.is_regular_file(ec);
-}
-
-// `path` below `root`, for paths the walk made by adding names to `root`:
-// cutting the front off is far cheaper than comparing them part by part.
-fs::path BelowRoot(const fs::path& root, const fs::path& path) {
-    const std::string& front = root.native();
-    const std::string& text = path.native();
-    if (text.compare(0, front.size(), front) != 0) {
-        return path.lexically_relative(root);
+// `path` below `root`, for paths the walk made by adding names to `root`.
+std::string BelowRoot(const std::string& root, const std::string& path) {
+    if (path.compare(0, root.size(), root) != 0) {
+        return fs::path(path).lexically_relative(root).string();
     }
-    std::size_t start = front.size();
-    while (start < text.size() && text[start] == '/') {
+    std::size_t start = root.size();
+    while (start < path.size() && path[start] == '/') {
         ++start;
     }
-    return fs::path(text.substr(start));
+    return path.substr(start);
 }
 
 std::uint64_t Fingerprint(const std::string& text) {
@@ -74,7 +83,7 @@ std::uint64_t Fingerprint(const std::string& text) {
 
 // The sorted names in `folder`: none at all when it does not exist (yet), and
 // no answer when it exists but cannot be listed.
-std::optional<std::vector<std::string>> NamesIn(const fs::path& folder) {
+std::optional<std::vector<std::string>> NamesIn(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -92,12 +101,6 @@ std::optional<std::vector<std::string>> NamesIn(const fs::path& folder) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string_view NameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string_view(path)
-                                      : std::string_view(path).substr(slash + 1);
 }
 
 }  // namespace
@@ -125,15 +128,14 @@ bool SongFeed::NextFew(std::size_t most, std::vector<FedSong>& songs) {
 // Which outputs exist is learnt here, once a folder, so that a song's
 // outputs need no look of their own: the folder beside the songs was just
 // listed, and an output folder is listed once.
-void SongFeed::Enter(const fs::path& folder) {
+void SongFeed::Enter(const std::string& folder) {
     Folder entered{folder, SortedEntries(folder), 0, {}, {}};
     if (options_.outDir) {
-        entered.present = NamesIn(fs::path(*options_.outDir) / folder.lexically_relative(root_));
+        entered.present = NamesIn(Join(*options_.outDir, BelowRoot(root_, folder)));
     } else {
         entered.present.emplace();
-        for (const fs::directory_entry& entry : entered.entries) {
-            // One parent for all, so sorted paths mean sorted names.
-            entered.present->push_back(entry.path().filename().string());
+        for (const Entry& entry : entered.entries) {
+            entered.present->push_back(entry.name);  // already sorted
         }
     }
     stack_.push_back(std::move(entered));
@@ -147,12 +149,12 @@ std::optional<FedSong> SongFeed::NextLocked() {
                 stack_.pop_back();
                 continue;
             }
-            const fs::directory_entry entry = std::move(folder.entries[folder.next++]);
-            if (IsFolder(entry)) {
-                Enter(entry.path());  // `folder` is not used past this point
-            } else if (IsSongFile(entry)) {
-                return Plan(entry.path(),
-                            options_.outDir ? BelowRoot(root_, entry.path()) : fs::path(),
+            const Entry& entry = folder.entries[folder.next++];
+            if (entry.isFolder) {
+                Enter(Join(folder.path, entry.name));  // `folder` is not used past this point
+            } else if (entry.isSong) {
+                const std::string kas = Join(folder.path, entry.name);
+                return Plan(kas, options_.outDir ? BelowRoot(root_, kas) : std::string(),
                             folder.outputs, folder.present);
             }
         }
@@ -166,7 +168,7 @@ std::optional<FedSong> SongFeed::NextLocked() {
             root_ = path;
             Enter(root_);
         } else if (fs::exists(status)) {
-            return Plan(fs::path(path), fs::path(path).filename(), topLevelOutputs_, std::nullopt);
+            return Plan(path, std::string(NameOf(path)), topLevelOutputs_, std::nullopt);
         } else {
             FedSong missing;
             missing.index = nextIndex_++;
@@ -180,25 +182,26 @@ std::optional<FedSong> SongFeed::NextLocked() {
     }
 }
 
-FedSong SongFeed::Plan(const fs::path& kas, const fs::path& relative,
+FedSong SongFeed::Plan(const std::string& kas, const std::string& relative,
                        std::unordered_set<std::string>& folderOutputs,
                        const std::optional<std::vector<std::string>>& present) {
     FedSong song;
     song.index = nextIndex_++;
     ConversionRequest request;
-    request.kasPath = kas.string();
+    request.kasPath = kas;
     request.overwrite = options_.overwrite;
     request.offsetSeconds = options_.offset;
-    const fs::path base = options_.outDir ? fs::path(*options_.outDir) / relative : kas;
+    const std::string base = options_.outDir ? Join(*options_.outDir, relative) : kas;
     if (options_.lrc || !options_.snc) {  // LRC unless only SNC was asked for
-        request.outputs.emplace_back(ExportFormat::kLrc, ProposedExportName(base.string(), "lrc"));
+        request.outputs.emplace_back(ExportFormat::kLrc, ProposedExportName(base, "lrc"));
     }
     if (options_.snc) {
-        request.outputs.emplace_back(ExportFormat::kSnc, ProposedExportName(base.string(), "snc"));
+        request.outputs.emplace_back(ExportFormat::kSnc, ProposedExportName(base, "snc"));
     }
 
     const bool severalPaths = options_.paths.size() > 1;
-    if (severalPaths && !songsSeen_.insert(Fingerprint(kas.lexically_normal().string())).second) {
+    if (severalPaths &&
+        !songsSeen_.insert(Fingerprint(fs::path(kas).lexically_normal().string())).second) {
         song.refused.emplace();
         song.refused->kasPath = request.kasPath;
         song.refused->outcome = SongOutcome::kSkipped;
@@ -231,11 +234,11 @@ FedSong SongFeed::Plan(const fs::path& kas, const fs::path& relative,
 
 std::size_t SongFeed::Count(const BatchOptions& options) {
     std::size_t count = 0;
-    std::function<void(const fs::path&)> walk = [&](const fs::path& folder) {
-        for (const fs::directory_entry& entry : SortedEntries(folder)) {
-            if (IsFolder(entry)) {
-                walk(entry.path());
-            } else if (IsSongFile(entry)) {
+    std::function<void(const std::string&)> walk = [&](const std::string& folder) {
+        for (const Entry& entry : SortedEntries(folder)) {
+            if (entry.isFolder) {
+                walk(Join(folder, entry.name));
+            } else if (entry.isSong) {
                 ++count;
             }
         }

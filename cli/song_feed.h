@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -47,10 +46,17 @@ class SongFeed {
     // a progress bar).
     static std::size_t Count(const BatchOptions& options);
 
+    // What the walk keeps of a folder's entry.
+    struct Entry {
+        std::string name;
+        bool isFolder = false;
+        bool isSong = false;
+    };
+
   private:
     struct Folder {
-        std::filesystem::path path;
-        std::vector<std::filesystem::directory_entry> entries;  // sorted
+        std::string path;
+        std::vector<Entry> entries;  // sorted by name
         std::size_t next = 0;
         std::unordered_set<std::string> outputs;  // claimed by songs in this folder
         // The names in the folder its songs' outputs go to, sorted, as the
@@ -59,15 +65,15 @@ class SongFeed {
     };
 
     std::optional<FedSong> NextLocked();
-    FedSong Plan(const std::filesystem::path& kas, const std::filesystem::path& relative,
+    FedSong Plan(const std::string& kas, const std::string& relative,
                  std::unordered_set<std::string>& folderOutputs,
                  const std::optional<std::vector<std::string>>& present);
-    void Enter(const std::filesystem::path& folder);
+    void Enter(const std::string& folder);
 
     const BatchOptions& options_;
     std::mutex mutex_;
     std::size_t nextPath_ = 0;
-    std::filesystem::path root_;
+    std::string root_;
     std::vector<Folder> stack_;
     std::size_t nextIndex_ = 0;
     std::unordered_set<std::string> topLevelOutputs_;  // songs named directly
