@@ -106,11 +106,11 @@ void CommitSong(SongReport& song, std::vector<PreparedFile>& files) {
     }
 }
 
-// Songs that replace existing files wait here, their files complete but not
-// yet in place, while
-// a thread of its own puts them in place a group at a time: one flush of the
-// file system makes a whole group durable, far cheaper than a flush a file,
-// and the converting threads never wait for the disk.
+// Songs that replace existing files wait here, their new files complete
+// under temporary names, while a thread of its own puts them in place a group
+// at a time: one flush of the file system makes a whole group durable, far
+// cheaper than a flush a file, and the converting threads never wait for the
+// disk.
 class Committer {
   public:
     explicit Committer(OrderedSongs& songs) : songs_(songs), thread_([this] { Run(); }) {}
@@ -118,7 +118,7 @@ class Committer {
 
     void Add(std::size_t index, SongReport song, std::vector<PreparedFile> files) {
         std::unique_lock lock(mutex_);
-        // Waiting files hold open descriptors: never let too many pile up.
+        // Waiting songs take memory: never let too many pile up.
         roomLeft_.wait(lock, [this] { return waiting_.size() < kMostWaiting; });
         waiting_.push_back({index, std::move(song), std::move(files)});
         if (waiting_.size() >= kGroupSize) {
@@ -140,7 +140,9 @@ class Committer {
     }
 
   private:
-    static constexpr std::size_t kGroupSize = 64;
+    // Each flush also commits the file system's journal: fewer, larger
+    // groups cost less, up to a few hundred songs.
+    static constexpr std::size_t kGroupSize = 256;
     static constexpr std::size_t kMostWaiting = 4 * kGroupSize;
     struct Entry {
         std::size_t index;
@@ -267,17 +269,24 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
                     song.outcome = SongOutcome::kUnreadable;
                     song.message = std::string("Cannot convert it: ") + problem.what() + ".";
                 }
-                // Only a song that replaces files waits for a flush of the disk:
-                // there the old contents are at stake. New files take their
-                // names at once; at worst a power cut leaves one empty, and an
-                // empty output is written again by the next run.
-                if (std::none_of(files.begin(), files.end(), [](const PreparedFile& file) {
-                        return file.ReplacesExisting();
-                    })) {
-                    CommitSong(song, files);
+                // New files take their names at once; at worst a power cut
+                // leaves one empty, and an empty output is written again by
+                // the next run. Only files that replace others wait for a
+                // flush of the disk: there the old contents are at stake.
+                std::vector<PreparedFile> replacing;
+                for (auto file = files.begin(); file != files.end();) {
+                    if (file->ReplacesExisting()) {
+                        replacing.push_back(std::move(*file));
+                        file = files.erase(file);
+                    } else {
+                        ++file;
+                    }
+                }
+                CommitSong(song, files);
+                if (replacing.empty()) {
                     finished.emplace_back(fed.index, std::move(song));
                 } else {
-                    committer.Add(fed.index, std::move(song), std::move(files));
+                    committer.Add(fed.index, std::move(song), std::move(replacing));
                 }
             }
             ordered.Deliver(finished);

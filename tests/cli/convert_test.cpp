@@ -100,6 +100,14 @@ TEST_F(ConvertTest, ExistingOutputsAreKeptUnlessOverwriteIsGiven) {
         << run.out;
     EXPECT_NE(ReadBytes(Path("lib/good.lrc")), "corrected by hand");
     EXPECT_EQ(ReadBytes(Path("lib/sub/poor.lrc")), "read-only copy");
+
+    // One output replaced, one new, for the same song: both land.
+    Write("lib/again.lrc", "corrected by hand");
+    run = Convert({Path("lib/again.KAS"), "--lrc", "--snc", "--overwrite"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("1 song: 1 converted, 0 skipped"), std::string::npos) << run.out;
+    EXPECT_EQ(ReadBytes(Path("lib/again.lrc")), ReadBytes(Path("lib/good.lrc")));
+    EXPECT_TRUE(fs::exists(Path("lib/again.snc")));
 }
 
 TEST_F(ConvertTest, OutDirKeepsTheFoldersBelowEachPath) {
