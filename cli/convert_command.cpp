@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -62,25 +61,35 @@ class OrderedSongs {
 
   private:
     // Songs finish nearly in order, so the ones waiting for an earlier song
-    // sit in a short queue by their distance from it.
+    // sit in a short window by their distance from it. The window's slots
+    // are reused, not allocated a song.
     void Place(std::size_t index, SongReport&& song) {
-        const std::size_t slot = index - next_;
-        if (waiting_.size() <= slot) {
-            waiting_.resize(slot + 1);
+        const std::size_t slot = start_ + (index - next_);
+        if (window_.size() <= slot) {
+            window_.resize(slot + 1);
         }
-        waiting_[slot] = std::move(song);
+        window_[slot] = std::move(song);
     }
 
     void EmitReady() {
-        while (!waiting_.empty() && waiting_.front()) {
-            Emit(*waiting_.front());
-            waiting_.pop_front();
+        while (start_ < window_.size() && window_[start_]) {
+            Emit(*window_[start_]);
+            window_[start_].reset();
+            ++start_;
             ++next_;
+        }
+        if (start_ == window_.size()) {
+            window_.clear();  // keeps its memory
+            start_ = 0;
+        } else if (start_ >= 64 && start_ * 2 >= window_.size()) {
+            window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(start_));
+            start_ = 0;
         }
     }
 
     std::mutex mutex_;
-    std::deque<std::optional<SongReport>> waiting_;  // from song `next_` on
+    std::vector<std::optional<SongReport>> window_;  // song `next_` sits at `start_`
+    std::size_t start_ = 0;
     std::size_t next_ = 0;
     BatchSummary& summary_;
     BatchReport* report_;
