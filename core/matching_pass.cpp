@@ -164,24 +164,36 @@ void PruneUnmatched(std::vector<std::u16string>& unmatched, std::u16string_view 
     if (unmatched.empty()) {
         return;
     }
-    // A song gives up on a handful of records at most, as a rule: those are
-    // looked for one by one, with nothing to sort or allocate.
-    constexpr std::size_t kFew = 8;
+    // A song gives up on a few dozen records at most, as a rule: those are
+    // sorted on the stack and looked up there, with nothing to allocate.
+    constexpr std::size_t kFew = 32;
     if (unmatched.size() <= kFew) {
-        long wanted[kFew];
+        struct Asked {
+            long tag;
+            std::size_t item;
+        };
+        Asked asked[kFew];
         bool seen[kFew] = {};
-        for (std::size_t i = 0; i < unmatched.size(); ++i) {
-            wanted[i] = tagIndex(std::u16string_view(unmatched[i]).substr(0, kTimeTagLength));
+        const std::size_t count = unmatched.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            asked[i] = {tagIndex(std::u16string_view(unmatched[i]).substr(0, kTimeTagLength)), i};
         }
+        auto byTag = [](const Asked& a, const Asked& b) { return a.tag < b.tag; };
+        std::sort(asked, asked + count, byTag);
         for (std::size_t k = FindUnit(text, u'['); k != kNotFound;
              k = FindUnit(text, u'[', k + 1)) {
             const long index = tagIndex(text.substr(k, kTimeTagLength));
-            for (std::size_t i = 0; index >= 0 && i < unmatched.size(); ++i) {
-                seen[i] = seen[i] || wanted[i] == index;
+            if (index < 0) {
+                continue;
+            }
+            const auto [first, last] =
+                std::equal_range(asked, asked + count, Asked{index, 0}, byTag);
+            for (const Asked* found = first; found != last; ++found) {
+                seen[found->item] = true;
             }
         }
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < unmatched.size(); ++i) {
+        for (std::size_t i = 0; i < count; ++i) {
             if (!seen[i]) {
                 std::swap(unmatched[kept++], unmatched[i]);
             }
@@ -228,6 +240,9 @@ MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
         std::u16string item;
         item.reserve(tag.size() + syllable.size());
         item.append(tag).append(syllable);
+        if (list.empty()) {
+            list.reserve(16);  // one allocation for most songs' whole list
+        }
         list.push_back(std::move(item));
     };
 

@@ -43,14 +43,14 @@ void FormatTimeTagInto(double seconds, char16_t (&tag)[kTimeTagLength]) {
     }
     // Nearly every time sits, within binary noise, on a hundredth; its tag is
     // then a matter of integer digits, with the same result as the decimal
-    // rounding below.
-    const double hundredthsNear = std::round(seconds * 100.0);
-    if (std::fabs(seconds * 100.0 - hundredthsNear) < 1e-6) {
-        const long hundredths = static_cast<long>(hundredthsNear);
-        if (hundredths / 6000 > kLargestMinutes) {
+    // rounding below. (The hundredths are positive and below 600,000 here,
+    // so adding a half and dropping the fraction rounds them.)
+    const long nearest = static_cast<long>(seconds * 100.0 + 0.5);
+    if (std::fabs(seconds * 100.0 - static_cast<double>(nearest)) < 1e-6) {
+        if (nearest / 6000 > kLargestMinutes) {
             WriteTag(kLargestMinutes, kLargestHundredths, tag);
         } else {
-            WriteTag(hundredths / 6000, hundredths % 6000, tag);
+            WriteTag(nearest / 6000, nearest % 6000, tag);
         }
         return;
     }
