@@ -62,24 +62,14 @@ void BM_Plain_Noisy(benchmark::State& state) {
             cantrel::testing::NaiveMatchingPass);
 }
 
-// Five repetitions each, and the median taken: this machine is shared, and
-// one slow moment would otherwise decide a ratio.
-BENCHMARK(BM_Streaming_Noisy)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Streaming_Hopeless)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
+// Every song length, five repetitions each, and the median taken: this
+// machine is shared, and one slow moment would otherwise decide a ratio.
+void StreamingRuns(benchmark::internal::Benchmark* runs) {
+    runs->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000);
+    runs->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_Streaming_Noisy)->Apply(StreamingRuns);
+BENCHMARK(BM_Streaming_Hopeless)->Apply(StreamingRuns);
 // The plain version takes about a minute at 100,000 lines: once is enough.
 BENCHMARK(BM_Plain_Noisy)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Plain_Noisy)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

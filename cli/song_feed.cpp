@@ -107,11 +107,6 @@ std::optional<std::vector<std::string>> NamesIn(const std::string& folder) {
 
 SongFeed::SongFeed(const BatchOptions& options) : options_(options) {}
 
-std::optional<FedSong> SongFeed::Next() {
-    std::lock_guard lock(mutex_);
-    return NextLocked();
-}
-
 bool SongFeed::NextFew(std::size_t most, std::vector<FedSong>& songs) {
     songs.clear();
     std::lock_guard lock(mutex_);

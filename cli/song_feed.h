@@ -36,7 +36,6 @@ struct FedSong {
 class SongFeed {
   public:
     explicit SongFeed(const BatchOptions& options);
-    std::optional<FedSong> Next();
     // Up to `most` songs at once, in order, into `songs` (emptied first);
     // false when the batch has none left. Threads that take songs a few at a
     // time wait for each other far less often.
