@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "platform/files.h"
+#include "platform/disk_flush.h"
+#include "platform/prepared_file.h"
+#include "platform/temporary_files.h"
 
 namespace cantrel {
 
@@ -30,12 +32,23 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
     return text;
 }
 
-// The file a report streams into; it appears only once complete.
+// The file a report streams into; it appears only once complete, and is on
+// the disk when it is closed.
 class ReportFile {
   public:
-    bool Open(const std::string& path, std::string& error) { return file_.Begin(path, error); }
+    bool Open(const std::string& path, std::string& error) {
+        if (!file_.Begin(path, {}, error)) {
+            return false;
+        }
+        RemoveStaleTemporaries(file_.Folder(),
+                               std::filesystem::path(file_.Target()).filename().string());
+        return true;
+    }
     bool Write(std::string_view text, std::string& error) { return file_.Append(text, error); }
-    bool Close(std::string& error) { return file_.Finish(true, error) && file_.Commit(error); }
+    bool Close(std::string& error) {
+        return file_.Finish(true, error) && file_.Commit(error) &&
+               (file_.WrittenInPlace() || FlushFolder(file_.Folder(), error));
+    }
 
   private:
     PreparedFile file_;

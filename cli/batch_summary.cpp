@@ -63,7 +63,7 @@ bool BatchSummary::AnyFailed() const {
     return failedTotal_ > 0;
 }
 
-void BatchSummary::Print(std::ostream& out) const {
+void BatchSummary::Print(std::ostream& out, std::ostream& err) const {
     out << songs_ << (songs_ == 1 ? " song: " : " songs: ");
     bool first = true;
     for (SongOutcome outcome : kOutcomes) {
@@ -73,7 +73,7 @@ void BatchSummary::Print(std::ostream& out) const {
     }
     out << "\n";
     PrintList(out, "Kept (the output exists; --overwrite replaces it):", skipped_, skippedTotal_);
-    PrintList(out, "Failed:", failed_, failedTotal_);
+    PrintList(err, "Failed:", failed_, failedTotal_);
     if (!worst_.empty()) {
         out << "Worst matches:\n";
         for (const Worst& song : worst_) {

@@ -10,12 +10,13 @@
 namespace cantrel {
 
 // What the user reads at the end of a batch: counts by outcome, the outputs
-// kept because they existed, the songs that failed and why, and the ten worst
-// matches. Long lists are cut; the report file has everything.
+// kept because they existed and the ten worst matches on standard output, the
+// songs that failed and why on standard error. Long lists are cut; the report
+// file has everything.
 class BatchSummary {
   public:
     void Add(const SongReport& song);
-    void Print(std::ostream& out) const;
+    void Print(std::ostream& out, std::ostream& err) const;
     bool AnyFailed() const;
 
   private:

@@ -10,22 +10,8 @@
 #include "cli/convert_command.h"
 #include "cli/export_command.h"
 #include "cli/tag_command.h"
-#include "platform/locale_numbers.h"
 
 namespace cantrel {
-
-RunSettings MakeRunSettings(const CommonOptions& common, std::ostream& err) {
-    RunSettings run;
-    std::string error;
-    run.codec = OpenCodePage(ChooseCodePageName(common.codePage), error);
-    if (!run.codec) {
-        err << "Error: " << error << "\n";
-        return run;
-    }
-    run.settings =
-        std::make_unique<DocumentSettings>(DocumentSettings{*run.codec, UserDecimalSeparator()});
-    return run;
-}
 
 int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app(

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "document/document_settings.h"
 #include "platform/code_page.h"
@@ -15,8 +16,8 @@ struct CommonOptions {
     std::optional<std::string> codePage;
 };
 
-// The code page and number format of this run, or null after reporting an
-// unknown code page on `err`.
+// The code page and number format of this run, or null after reporting on
+// `err` a code page that is unknown, unnamed, or not one lyrics are written in.
 struct RunSettings {
     std::unique_ptr<TextCodec> codec;
     std::unique_ptr<DocumentSettings> settings;
@@ -24,17 +25,27 @@ struct RunSettings {
 
 RunSettings MakeRunSettings(const CommonOptions& common, std::ostream& err);
 
-inline void AddCodePageOption(CLI::App& command, CommonOptions& common) {
-    command.add_option("--codepage", common.codePage,
-                       "Code page of the song's files (default: $CANTREL_CODEPAGE, else "
-                       "windows-1252)");
-}
+// Seconds as the command line takes them: a plain decimal number (a sign,
+// digits, a full stop, an exponent), finite and less than 6,000 either way.
+// The Clean Up dialog reads its boxes leniently; here a misread number would
+// quietly rewrite every tag of a library, so anything else is refused.
+std::optional<double> ParseSeconds(std::string_view text);
+
+// Workers for --jobs: at most this many, however many cores there are.
+inline constexpr unsigned kMostJobs = 64;
+std::optional<unsigned> ParseJobs(std::string_view text);
+// One a core, within the same bound.
+unsigned DefaultJobs();
+
+void AddCodePageOption(CLI::App& command, CommonOptions& common);
+
+// A seconds option checked with ParseSeconds (a refusal is a usage error).
+CLI::Option* AddSecondsOption(CLI::App& command, const std::string& name,
+                              std::optional<std::string>& value, const std::string& help);
 
 // Shifts every tag by SECONDS (negative is earlier; times below zero become zero).
-inline void AddOffsetOption(CLI::App& command, std::optional<double>& offset) {
-    command.add_option("--offset", offset,
-                       "Move every tag by SECONDS (negative is earlier; a time below zero "
-                       "becomes zero), for timings that run early or late");
-}
+void AddOffsetOption(CLI::App& command, std::optional<std::string>& offset);
+
+void AddJobsOption(CLI::App& command, std::optional<std::string>& jobs);
 
 }  // namespace cantrel

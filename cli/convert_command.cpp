@@ -1,22 +1,24 @@
 #include "cli/convert_command.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
-#include <set>
+#include <system_error>
 #include <thread>
 
 #include "cli/batch_report.h"
 #include "cli/batch_summary.h"
 #include "cli/cli_app.h"
 #include "cli/common_options.h"
+#include "cli/ordered_songs.h"
 #include "cli/progress_bar.h"
+#include "cli/replace_committer.h"
 #include "cli/song_feed.h"
-#include "platform/files.h"
+#include "platform/disk_flush.h"
+#include "platform/prepared_file.h"
+#include "platform/process_limits.h"
 
 namespace cantrel {
 
@@ -24,193 +26,48 @@ namespace {
 
 struct ConvertOptions {
     BatchOptions batch;
-    unsigned jobs = 0;
+    std::optional<std::string> offset;
+    std::optional<std::string> jobs;
     std::optional<std::string> report;
-};
-
-// Songs leave the batch in the order they were planned, whichever thread
-// finished them, so the report is the same for any number of jobs.
-class OrderedSongs {
-  public:
-    OrderedSongs(BatchSummary& summary, BatchReport* report) : summary_(summary), report_(report) {}
-
-    void Deliver(std::size_t index, SongReport song) {
-        std::lock_guard lock(mutex_);
-        Place(index, std::move(song));
-        EmitReady();
-    }
-
-    // Several songs under one lock.
-    void Deliver(std::vector<std::pair<std::size_t, SongReport>>& songs) {
-        std::lock_guard lock(mutex_);
-        for (auto& [index, song] : songs) {
-            Place(index, std::move(song));
-        }
-        songs.clear();
-        EmitReady();
-    }
-
-    void Emit(const SongReport& song) {
-        summary_.Add(song);
-        if (report_ != nullptr && reportError_.empty()) {
-            report_->Add(song, reportError_);
-        }
-    }
-
-    const std::string& ReportError() const { return reportError_; }
-
-  private:
-    // Songs finish nearly in order, so the ones waiting for an earlier song
-    // sit in a short window by their distance from it. The window's slots
-    // are reused, not allocated a song.
-    void Place(std::size_t index, SongReport&& song) {
-        const std::size_t slot = start_ + (index - next_);
-        if (window_.size() <= slot) {
-            window_.resize(slot + 1);
-        }
-        window_[slot] = std::move(song);
-    }
-
-    void EmitReady() {
-        while (start_ < window_.size() && window_[start_]) {
-            Emit(*window_[start_]);
-            window_[start_].reset();
-            ++start_;
-            ++next_;
-        }
-        if (start_ == window_.size()) {
-            window_.clear();  // keeps its memory
-            start_ = 0;
-        } else if (start_ >= 64 && start_ * 2 >= window_.size()) {
-            window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(start_));
-            start_ = 0;
-        }
-    }
-
-    std::mutex mutex_;
-    std::vector<std::optional<SongReport>> window_;  // song `next_` sits at `start_`
-    std::size_t start_ = 0;
-    std::size_t next_ = 0;
-    BatchSummary& summary_;
-    BatchReport* report_;
-    std::string reportError_;
-};
-
-// Puts a song's finished files in place. A file whose target someone made
-// meanwhile is kept as theirs and the song counts as skipped for it.
-void CommitSong(SongReport& song, std::vector<PreparedFile>& files) {
-    for (PreparedFile& file : files) {
-        std::string error;
-        if (!file.Commit(error)) {
-            song.outcome = SongOutcome::kWriteFailed;
-            song.message = error;
-        } else if (file.KeptExisting()) {
-            std::erase(song.written, file.Path());
-            song.skipped.push_back(file.Path());
-        }
-    }
-    files.clear();
-    if (song.outcome == SongOutcome::kConverted && song.written.empty()) {
-        song.outcome = SongOutcome::kSkipped;
-    }
-}
-
-// Songs that replace existing files wait here, their new files complete
-// under temporary names, while a thread of its own puts them in place a group
-// at a time: one flush of the file system makes a whole group durable, far
-// cheaper than a flush a file, and the converting threads never wait for the
-// disk.
-class Committer {
-  public:
-    explicit Committer(OrderedSongs& songs) : songs_(songs), thread_([this] { Run(); }) {}
-    ~Committer() { Finish(); }
-
-    void Add(std::size_t index, SongReport song, std::vector<PreparedFile> files) {
-        std::unique_lock lock(mutex_);
-        // Waiting songs take memory: never let too many pile up.
-        roomLeft_.wait(lock, [this] { return waiting_.size() < kMostWaiting; });
-        waiting_.push_back({index, std::move(song), std::move(files)});
-        if (waiting_.size() >= kGroupSize) {
-            groupReady_.notify_one();
-        }
-    }
-
-    // Puts everything in place and stops the thread.
-    void Finish() {
-        {
-            std::lock_guard lock(mutex_);
-            if (finishing_) {
-                return;
-            }
-            finishing_ = true;
-        }
-        groupReady_.notify_one();
-        thread_.join();
-    }
-
-  private:
-    // Each flush also commits the file system's journal: fewer, larger
-    // groups cost less, up to a few hundred songs.
-    static constexpr std::size_t kGroupSize = 256;
-    static constexpr std::size_t kMostWaiting = 4 * kGroupSize;
-    struct Entry {
-        std::size_t index;
-        SongReport song;
-        std::vector<PreparedFile> files;
-    };
-
-    void Run() {
-        for (;;) {
-            std::vector<Entry> group;
-            bool last = false;
-            {
-                std::unique_lock lock(mutex_);
-                groupReady_.wait(lock,
-                                 [this] { return finishing_ || waiting_.size() >= kGroupSize; });
-                group.swap(waiting_);
-                last = finishing_;
-            }
-            roomLeft_.notify_all();
-            Commit(group);
-            if (last) {
-                return;
-            }
-        }
-    }
-
-    void Commit(std::vector<Entry>& group) {
-        std::set<std::string> folders;
-        for (const Entry& entry : group) {
-            for (const PreparedFile& file : entry.files) {
-                folders.insert(file.Folder());
-            }
-        }
-        std::set<dev_t> synced;
-        std::string syncError;
-        for (const std::string& folder : folders) {
-            struct stat info {};
-            if (::stat(folder.c_str(), &info) == 0 && synced.insert(info.st_dev).second &&
-                !SyncFileSystem(folder, syncError)) {
-                synced.erase(info.st_dev);
-            }
-        }
-        for (Entry& entry : group) {
-            CommitSong(entry.song, entry.files);
-            songs_.Deliver(entry.index, std::move(entry.song));
-        }
-    }
-
-    OrderedSongs& songs_;
-    std::mutex mutex_;
-    std::condition_variable groupReady_;
-    std::condition_variable roomLeft_;
-    std::vector<Entry> waiting_;
-    bool finishing_ = false;
-    std::thread thread_;
 };
 
 // Songs a worker takes from the feed at once and reports together.
 constexpr std::size_t kSongsATurn = 8;
+// A song with this many unmatched timings is reported at once rather than
+// held with the rest of its turn.
+constexpr std::size_t kHeavySong = 4096;
+
+// Makes the output folder of a song under --out-dir; a failure is the song's.
+bool MakeOutputFolders(const ConversionRequest& request, std::string& madeFolder,
+                       std::string& error) {
+    for (const auto& output : request.outputs) {
+        const std::size_t slash = output.second.rfind('/');
+        const std::string_view folder =
+            std::string_view(output.second).substr(0, slash == std::string::npos ? 0 : slash);
+        if (folder.empty() || folder == madeFolder) {
+            continue;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec && !std::filesystem::is_directory(folder)) {
+            error = "Cannot make the folder \"" + std::string(folder) + "\": " + ec.message() + ".";
+            return false;
+        }
+        madeFolder = folder;
+    }
+    return true;
+}
+
+// The folder given to --out-dir must be a folder, or not exist yet.
+bool CheckOutputFolder(const std::optional<std::string>& outDir, std::ostream& err) {
+    std::error_code ec;
+    if (outDir && std::filesystem::exists(*outDir, ec) &&
+        !std::filesystem::is_directory(*outDir, ec)) {
+        err << "Error: --out-dir \"" << *outDir << "\" is a file, not a folder.\n";
+        return false;
+    }
+    return true;
+}
 
 int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::ostream& out,
                std::ostream& err, bool showProgress) {
@@ -222,6 +79,13 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
         err << "Error: the report \"" << *options.report
             << "\" must end in .json, .csv or .html.\n";
         return kExitUsage;
+    }
+    if (!CheckOutputFolder(options.batch.outDir, err)) {
+        return kExitFailed;
+    }
+    BatchOptions batch = options.batch;
+    if (options.offset) {
+        batch.offset = ParseSeconds(*options.offset);
     }
     std::unique_ptr<BatchReport> report;
     if (options.report) {
@@ -235,8 +99,18 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
 
     BatchSummary summary;
     OrderedSongs ordered(summary, report.get());
-    Committer committer(ordered);
-    SongFeed feed(options.batch);
+    DiskFlusher flusher;
+    SongFeed feed(batch);
+    const std::size_t outputsASong = (batch.lrc || !batch.snc ? 1 : 0) + (batch.snc ? 1 : 0);
+    std::optional<ReplaceCommitter> committer;
+    try {
+        // Each song waiting to replace files holds them open.
+        committer.emplace(ordered, flusher, WaitingSongsFor(outputsASong));
+    } catch (const std::system_error& problem) {
+        err << "Error: cannot start the thread that puts outputs in place: "
+            << problem.code().message() << ".\n";
+        return kExitFailed;
+    }
 
     std::atomic<std::size_t> done{0};
     std::atomic<unsigned> running{0};
@@ -247,55 +121,56 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
         std::vector<FedSong> turn;
         std::vector<std::pair<std::size_t, SongReport>> finished;
         while (feed.NextFew(kSongsATurn, turn)) {
+            ordered.WaitForRoom(turn.front().index, [&] { committer->Hurry(); });
             for (FedSong& fed : turn) {
                 if (!fed.request) {
                     finished.emplace_back(fed.index, std::move(*fed.refused));
                     continue;
                 }
                 const ConversionRequest& request = *fed.request;
-                if (options.batch.outDir) {
-                    for (const auto& output : request.outputs) {
-                        const std::size_t slash = output.second.rfind('/');
-                        const std::string_view folder =
-                            std::string_view(output.second)
-                                .substr(0, slash == std::string::npos ? 0 : slash);
-                        if (!folder.empty() && folder != madeFolder) {
-                            std::error_code ec;
-                            std::filesystem::create_directories(folder, ec);
-                            madeFolder = folder;
-                        }
-                    }
-                }
-                std::vector<PreparedFile> files;
+                std::vector<PreparedOutput> outputs;
                 SongReport song;
+                std::string error;
+                if (batch.outDir && !MakeOutputFolders(request, madeFolder, error)) {
+                    song.kasPath = request.kasPath;
+                    song.outcome = SongOutcome::kWriteFailed;
+                    song.message = error;
+                    finished.emplace_back(fed.index, std::move(song));
+                    continue;
+                }
                 try {
-                    song = ConvertSong(request, *run.settings, files);
+                    song = ConvertSong(request, *run.settings, flusher, outputs);
                 } catch (const std::exception& problem) {
                     // One song that cannot be handled (memory, say) never stops
                     // the batch.
-                    files.clear();
+                    outputs.clear();
+                    song = SongReport();
                     song.kasPath = request.kasPath;
                     song.outcome = SongOutcome::kUnreadable;
                     song.message = std::string("Cannot convert it: ") + problem.what() + ".";
                 }
-                // New files take their names at once; at worst a power cut
+                // New files take their names at once: at worst a power cut
                 // leaves one empty, and an empty output is written again by
-                // the next run. Only files that replace others wait for a
-                // flush of the disk: there the old contents are at stake.
-                std::vector<PreparedFile> replacing;
-                for (auto file = files.begin(); file != files.end();) {
-                    if (file->ReplacesExisting()) {
-                        replacing.push_back(std::move(*file));
-                        file = files.erase(file);
+                // the next run; the flush at the end makes them durable. Only
+                // files that replace contents wait for their file system to
+                // be flushed, since the old contents are at stake; on file
+                // systems flushed file by file they were flushed already.
+                std::vector<PreparedOutput> replacing;
+                for (auto output = outputs.begin(); output != outputs.end();) {
+                    if (!output->place.eachFile && output->file.ReplacesContents()) {
+                        replacing.push_back(std::move(*output));
+                        output = outputs.erase(output);
                     } else {
-                        ++file;
+                        ++output;
                     }
                 }
-                CommitSong(song, files);
-                if (replacing.empty()) {
-                    finished.emplace_back(fed.index, std::move(song));
+                CommitSong(song, outputs, flusher);
+                if (!replacing.empty()) {
+                    committer->Add(fed.index, std::move(song), std::move(replacing));
+                } else if (song.unmatched.size() >= kHeavySong) {
+                    ordered.Deliver(fed.index, std::move(song));
                 } else {
-                    committer.Add(fed.index, std::move(song), std::move(replacing));
+                    finished.emplace_back(fed.index, std::move(song));
                 }
             }
             ordered.Deliver(finished);
@@ -305,34 +180,60 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
         workersChanged.notify_one();
     };
 
-    const unsigned jobs =
-        options.jobs > 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned jobs = options.jobs ? ParseJobs(*options.jobs).value_or(1) : DefaultJobs();
     // Counting costs a walk of the folders: only for a person watching.
-    ProgressBar progress(err, showProgress ? SongFeed::Count(options.batch) : 0, showProgress);
+    ProgressBar progress(err, showProgress ? SongFeed::Count(batch) : 0, showProgress);
     {
-        running = jobs;
         std::vector<std::jthread> workers;
+        std::string startError;
+        running = jobs;
         for (unsigned k = 0; k < jobs; ++k) {
-            workers.emplace_back(work);
+            try {
+                workers.emplace_back(work);
+            } catch (const std::system_error& problem) {
+                running -= jobs - k;
+                startError = problem.code().message();
+                break;
+            }
+        }
+        if (workers.size() < jobs) {
+            err << (workers.empty() ? "Error" : "Warning") << ": only " << workers.size() << " of "
+                << jobs << " workers could start (" << startError << ")"
+                << (workers.empty() ? ".\n" : "; going on with them.\n");
         }
         std::unique_lock lock(doneMutex);
         while (running > 0) {
             workersChanged.wait_for(lock, std::chrono::milliseconds(100));
             progress.Update(done);
         }
+        if (workers.empty()) {
+            committer->Finish();
+            return kExitFailed;
+        }
     }
-    committer.Finish();
+    committer->Finish();
     progress.Finish();
 
     int status = summary.AnyFailed() ? kExitFailed : kExitOk;
+    // Nothing counts as written until it is on the disk.
+    std::string error;
+    if (!flusher.FlushAll(error)) {
+        err << "Error: " << error << "\n";
+        status = kExitFailed;
+    }
+    if (const std::string folder = FolderWithoutSafeNaming(); !folder.empty()) {
+        err << "Note: the file system holding \"" << folder
+            << "\" can neither link files nor rename without replacing, so outputs there "
+               "were first made as empty files, then filled.\n";
+    }
     if (report) {
-        std::string error = ordered.ReportError();
+        error = ordered.ReportError();
         if (!error.empty() || !report->Finish(error)) {
             err << "Error: " << error << "\n";
             status = kExitFailed;
         }
     }
-    summary.Print(out);
+    summary.Print(out, err);
     return status;
 }
 
@@ -354,17 +255,17 @@ void AddConvertCommand(CLI::App& app, CommonOptions& common, std::function<int()
     command->add_option("--out-dir", options->batch.outDir,
                         "Write under DIR, keeping the folders below each PATH (default: beside "
                         "each KAS file)");
-    command->add_option("--jobs", options->jobs, "Songs converted at once (default: one a core)")
-        ->check(CLI::PositiveNumber);
+    AddJobsOption(*command, options->jobs);
     command->add_flag("--overwrite", options->batch.overwrite,
                       "Replace existing outputs (otherwise they are kept and counted as skipped)");
-    AddOffsetOption(*command, options->batch.offset);
+    AddOffsetOption(*command, options->offset);
     command->add_option("--report", options->report,
                         "Also write a report: FILE.json, FILE.csv or FILE.html (a page with a "
                         "histogram and every song, worst match first)");
     AddCodePageOption(*command, common);
     command->footer(
-        "Exit status: 0 when every song was converted or skipped, 1 when any failed.\n"
+        "Exit status: 0 when every song was converted or skipped and every output is on the "
+        "disk, 1 otherwise.\n"
         "Examples:\n  cantrel-cli convert ~/Karaoke --report report.html\n"
         "  cantrel-cli convert ~/Karaoke --lrc --snc --out-dir ~/Lyrics --jobs 4");
     command->callback([options, &common, &action, &out, &err, showProgress] {

@@ -1,19 +1,19 @@
 #include "cli/export_command.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "cli/cli_app.h"
 #include "cli/common_options.h"
 #include "cli/song_input.h"
-#include "core/lenient_number.h"
 #include "document/clean_up.h"
 #include "document/export_encoding.h"
 #include "document/lrc_export.h"
 #include "document/snc_export.h"
 #include "document/song_conversion.h"
 #include "document/tag_offset.h"
-#include "platform/files.h"
-#include "platform/unicode_text.h"
+#include "platform/prepared_file.h"
 
 namespace cantrel {
 
@@ -23,10 +23,11 @@ struct ExportOptions {
     ExportFormat format = ExportFormat::kLrc;
     std::string input;
     std::string output;
+    bool overwrite = false;
     bool removeUntagged = false;
     std::optional<std::string> addEmptyAfter;
-    std::string slack = "1.0";
-    std::optional<double> offset;
+    std::optional<std::string> slack;
+    std::optional<std::string> offset;
 };
 
 std::string DefaultOutput(const std::string& input, ExportFormat format) {
@@ -35,11 +36,31 @@ std::string DefaultOutput(const std::string& input, ExportFormat format) {
         .string();
 }
 
+// Whether `output` is one of the files the song was read from (by any name:
+// a link, another spelling of the path).
+bool IsAnInput(const std::string& output, const WindowState& state, const std::string& input) {
+    struct stat target {};
+    if (::stat(output.c_str(), &target) != 0) {
+        return false;
+    }
+    for (const std::string& path : {input, state.KasPath, state.LyricsPath}) {
+        struct stat info {};
+        if (!path.empty() && ::stat(path.c_str(), &info) == 0 && info.st_dev == target.st_dev &&
+            info.st_ino == target.st_ino) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int RunExport(const ExportOptions& options, const CommonOptions& common, std::ostream& out,
               std::ostream& err) {
     RunSettings run = MakeRunSettings(common, err);
     if (!run.settings) {
         return kExitUsage;
+    }
+    if (!IsAcceptedInput(options.input, true, err)) {
+        return kExitFailed;
     }
     const DocumentSettings& settings = *run.settings;
     WindowState state;
@@ -49,18 +70,30 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
     if (!loaded) {
         return kExitFailed;
     }
+    const std::string target =
+        options.output.empty() ? DefaultOutput(options.input, options.format) : options.output;
+    if (target != "-" && IsAnInput(target, state, options.input)) {
+        err << "Error: \"" << target
+            << "\" is a file this song was read from; an export never writes over its input. "
+               "Give another name with -o. Nothing was written.\n";
+        return kExitFailed;
+    }
 
-    // The clean-up reads its numbers as the Clean Up dialog does.
+    // The clean-up does what the Clean Up dialog does, with numbers checked
+    // when the command line was read.
     if (options.removeUntagged) {
         RemoveUntaggedLines(state.LyricsText);
     }
     if (options.addEmptyAfter) {
-        AddEmptyLines(state.LyricsText, ReadLenientNumber(FromUtf8(*options.addEmptyAfter)),
-                      ReadLenientNumber(FromUtf8(options.slack)));
+        AddEmptyLines(state.LyricsText, *ParseSeconds(*options.addEmptyAfter),
+                      options.slack ? *ParseSeconds(*options.slack) : 1.0);
     }
-
     if (options.offset) {
-        ShiftTags(state.LyricsText, *options.offset);
+        const double seconds = *ParseSeconds(*options.offset);
+        if (std::optional<std::int64_t> line = ShiftTags(state.LyricsText, seconds)) {
+            ReportMessage({"Error", TooLateAfterShift(*line, seconds)}, err);
+            return kExitFailed;
+        }
     }
 
     std::string bytes;
@@ -83,16 +116,25 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
         ReportMessage({"Error", error}, err);
         return kExitFailed;
     }
-    if (options.output == "-") {
+    if (target == "-") {
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
         return out ? kExitOk : kExitFailed;
     }
-    std::string target =
-        options.output.empty() ? DefaultOutput(options.input, options.format) : options.output;
-    if (!ReplaceFileContents(target, bytes, error)) {
-        ReportMessage({"Error", error}, err);
-        return kExitFailed;
+    WriteOptions writing;
+    writing.existing = options.overwrite ? ExistingTarget::kReplace : ExistingTarget::kKeep;
+    // Only a device the user named with -o (/dev/null, a terminal) is written.
+    writing.deviceAllowed = !options.output.empty();
+    switch (WriteFileDurably(target, bytes, writing, error)) {
+        case WriteOutcome::kKept:
+            err << "Error: \"" << target
+                << "\" already exists; add --overwrite to replace it. Nothing was written.\n";
+            return kExitFailed;
+        case WriteOutcome::kFailed:
+            ReportMessage({"Error", error}, err);
+            return kExitFailed;
+        case WriteOutcome::kWritten:
+            break;
     }
     err << options.input;
     if (!state.KasPath.empty()) {
@@ -114,18 +156,21 @@ void AddExportCommand(CLI::App& app, ExportFormat format, CommonOptions& common,
             : "Write the tagged lines as an SNC file (eight-digit timestamps between markers).");
     command
         ->add_option("INPUT", options->input,
-                     "A karaoke file (its lyrics are loaded and matched first) or an .lrc "
-                     "file (its text is taken as it is)")
+                     "A karaoke file, .kas (its lyrics are loaded and matched first), or an "
+                     ".lrc file (its text is taken as it is)")
         ->required();
     command->add_option("-o,--output", options->output,
                         std::string("Where to write (default: INPUT with the extension ") +
                             (lrc ? "lrc" : "snc") + "; - writes to standard output)");
+    command->add_flag("--overwrite", options->overwrite,
+                      "Replace the output if it exists (otherwise nothing is written)");
     command->add_flag("--remove-untagged", options->removeUntagged,
                       "First remove every line that does not start with a tag");
-    command->add_option("--add-empty", options->addEmptyAfter,
-                        "First insert an empty timed line X seconds after a line followed by a "
-                        "pause of at least X + slack seconds");
-    command->add_option("--slack", options->slack, "The slack for --add-empty (default 1.0)");
+    AddSecondsOption(*command, "--add-empty", options->addEmptyAfter,
+                     "First insert an empty timed line X seconds after a line followed by a "
+                     "pause of at least X + slack seconds");
+    AddSecondsOption(*command, "--slack", options->slack,
+                     "The slack for --add-empty (default 1.0)");
     AddOffsetOption(*command, options->offset);
     AddCodePageOption(*command, common);
     command->footer(lrc ? "Examples:\n  cantrel-cli lrc examples/demo.KAS\n"

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/kas_records.h"
 #include "document/lyrics_text.h"
+#include "platform/temporary_files.h"
 
 namespace cantrel {
 
@@ -47,13 +49,13 @@ std::string_view NameOf(const std::string& path) {
 // (no look at each file, except a link's destination): folders are entered
 // (links to folders are not followed, so a loop cannot trap the walk), and
 // normal files with the extension are songs. Only names are kept: paths are
-// put together as needed, without the cost of taking them apart.
-std::vector<SongFeed::Entry> SortedEntries(const std::string& folder) {
+// put together as needed, without the cost of taking them apart. A folder
+// that cannot be read sets `error`.
+std::vector<SongFeed::Entry> SortedEntries(const std::string& folder, std::error_code& error) {
     std::vector<SongFeed::Entry> entries;
-    std::error_code ec;
-    for (auto it =
-             fs::directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    error.clear();
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
         std::string name = it->path().filename().string();
         std::error_code typeError;
         const bool isFolder = it->is_directory(typeError) && !it->is_symlink(typeError);
@@ -63,6 +65,14 @@ std::vector<SongFeed::Entry> SortedEntries(const std::string& folder) {
     std::sort(entries.begin(), entries.end(),
               [](const SongFeed::Entry& a, const SongFeed::Entry& b) { return a.name < b.name; });
     return entries;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // `path` below `root`, for paths the walk made by adding names to `root`.
@@ -120,11 +130,27 @@ bool SongFeed::NextFew(std::size_t most, std::vector<FedSong>& songs) {
     return !songs.empty();
 }
 
+FedSong SongFeed::Refuse(const std::string& path, SongOutcome outcome, std::string message) {
+    FedSong song;
+    song.index = nextIndex_++;
+    song.refused.emplace();
+    song.refused->kasPath = path;
+    song.refused->outcome = outcome;
+    song.refused->message = std::move(message);
+    return song;
+}
+
 // Which outputs exist is learnt here, once a folder, so that a song's
 // outputs need no look of their own: the folder beside the songs was just
-// listed, and an output folder is listed once.
-void SongFeed::Enter(const std::string& folder) {
-    Folder entered{folder, SortedEntries(folder), 0, {}, {}};
+// listed, and an output folder is listed once. A folder that cannot be read
+// is a failure of its own, never a silent hole in the library.
+std::optional<FedSong> SongFeed::Enter(const std::string& folder) {
+    std::error_code error;
+    Folder entered{folder, SortedEntries(folder, error), 0, {}, {}};
+    if (error) {
+        return Refuse(folder, SongOutcome::kUnreadable,
+                      "Cannot read the folder \"" + folder + "\": " + error.message() + ".");
+    }
     if (options_.outDir) {
         entered.present = NamesIn(Join(*options_.outDir, BelowRoot(root_, folder)));
     } else {
@@ -134,6 +160,7 @@ void SongFeed::Enter(const std::string& folder) {
         }
     }
     stack_.push_back(std::move(entered));
+    return std::nullopt;
 }
 
 std::optional<FedSong> SongFeed::NextLocked() {
@@ -146,7 +173,10 @@ std::optional<FedSong> SongFeed::NextLocked() {
             }
             const Entry& entry = folder.entries[folder.next++];
             if (entry.isFolder) {
-                Enter(Join(folder.path, entry.name));  // `folder` is not used past this point
+                // `folder` is not used past this point.
+                if (std::optional<FedSong> refused = Enter(Join(folder.path, entry.name))) {
+                    return refused;
+                }
             } else if (entry.isSong) {
                 const std::string kas = Join(folder.path, entry.name);
                 return Plan(kas, options_.outDir ? BelowRoot(root_, kas) : std::string(),
@@ -161,18 +191,24 @@ std::optional<FedSong> SongFeed::NextLocked() {
         const fs::file_status status = fs::status(path, ec);
         if (fs::is_directory(status)) {
             root_ = path;
-            Enter(root_);
-        } else if (fs::exists(status)) {
-            return Plan(path, std::string(NameOf(path)), topLevelOutputs_, std::nullopt);
+            if (std::optional<FedSong> refused = Enter(root_)) {
+                return refused;
+            }
+        } else if (ec && ec != std::errc::no_such_file_or_directory) {
+            // A loop of links, a folder on the way that cannot be searched...
+            return Refuse(path, SongOutcome::kUnreadable, CannotReadKas(path, ec.value()));
+        } else if (!HasKasExtension(NameOf(path))) {
+            // Another file (a lyrics file, an earlier output) would be taken
+            // for timings and its outputs written over good ones.
+            return Refuse(path, SongOutcome::kUnreadable,
+                          "\"" + path +
+                              "\" is not a karaoke file: convert takes .kas files and "
+                              "folders.");
+        } else if (!fs::exists(status)) {
+            return Refuse(path, SongOutcome::kUnreadable, CannotReadKas(path, ENOENT));
         } else {
-            FedSong missing;
-            missing.index = nextIndex_++;
-            missing.refused.emplace();
-            missing.refused->kasPath = path;
-            missing.refused->outcome = SongOutcome::kUnreadable;
-            missing.refused->message =
-                "Cannot read the karaoke file \"" + path + "\": it does not exist.";
-            return missing;
+            return Plan(path, std::string(NameOf(path)), topLevelOutputs_,
+                        ListingOf(options_.outDir ? *options_.outDir : FolderOf(path)));
         }
     }
 }
@@ -223,14 +259,34 @@ FedSong SongFeed::Plan(const std::string& kas, const std::string& relative,
         std::none_of(request.outputs.begin(), request.outputs.end(), [&](const auto& output) {
             return std::binary_search(present->begin(), present->end(), NameOf(output.second));
         });
+    if (present) {
+        // What a killed run left beside these outputs goes before they are
+        // written; the listing says at once whether there is any.
+        for (const auto& output : request.outputs) {
+            RemoveStaleTemporaries(FolderOf(output.second), NameOf(output.second), &*present);
+        }
+    }
     song.request = std::move(request);
     return song;
+}
+
+// Songs named one by one: their folder is listed once for all of them, as a
+// walk would have.
+const std::optional<std::vector<std::string>>& SongFeed::ListingOf(const std::string& folder) {
+    if (!listedFolder_ || *listedFolder_ != folder) {
+        listedFolder_ = folder;
+        listing_ = NamesIn(folder);
+    }
+    return listing_;
 }
 
 std::size_t SongFeed::Count(const BatchOptions& options) {
     std::size_t count = 0;
     std::function<void(const std::string&)> walk = [&](const std::string& folder) {
-        for (const Entry& entry : SortedEntries(folder)) {
+        std::error_code error;  // counted as one song below, as the batch will
+        const std::vector<Entry> entries = SortedEntries(folder, error);
+        count += error ? 1 : 0;
+        for (const Entry& entry : entries) {
             if (entry.isFolder) {
                 walk(Join(folder, entry.name));
             } else if (entry.isSong) {

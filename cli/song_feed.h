@@ -67,7 +67,10 @@ class SongFeed {
     FedSong Plan(const std::string& kas, const std::string& relative,
                  std::unordered_set<std::string>& folderOutputs,
                  const std::optional<std::vector<std::string>>& present);
-    void Enter(const std::string& folder);
+    FedSong Refuse(const std::string& path, SongOutcome outcome, std::string message);
+    // Null, or the failure to report when the folder cannot be read.
+    std::optional<FedSong> Enter(const std::string& folder);
+    const std::optional<std::vector<std::string>>& ListingOf(const std::string& folder);
 
     const BatchOptions& options_;
     std::mutex mutex_;
@@ -80,6 +83,9 @@ class SongFeed {
     // a fingerprint of each output keeps that cheap.
     std::unordered_set<std::uint64_t> claimedAnywhere_;
     std::unordered_set<std::uint64_t> songsSeen_;
+    // The last folder of songs named one by one, and its sorted names.
+    std::optional<std::string> listedFolder_;
+    std::optional<std::vector<std::string>> listing_;
 };
 
 }  // namespace cantrel

@@ -11,15 +11,36 @@
 
 namespace cantrel {
 
+namespace {
+
+bool HasExtension(const std::string& path, std::string_view wanted) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == wanted;
+}
+
+}  // namespace
+
 void ReportMessage(const Message& message, std::ostream& err) {
     err << message.title << ": " << message.text << "\n";
 }
 
 bool HasLrcExtension(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".lrc";
+    return HasExtension(path, ".lrc");
+}
+
+bool HasKasExtension(const std::string& path) {
+    return HasExtension(path, ".kas");
+}
+
+bool IsAcceptedInput(const std::string& path, bool lrcAllowed, std::ostream& err) {
+    if (HasKasExtension(path) || (lrcAllowed && HasLrcExtension(path))) {
+        return true;
+    }
+    err << "Error: \"" << path << "\" is not a karaoke file: the input must end in .kas"
+        << (lrcAllowed ? " (or .lrc)" : "") << ". Nothing was written.\n";
+    return false;
 }
 
 bool LoadSongFromKas(const std::string& kasPath, WindowState& state,
@@ -34,10 +55,7 @@ bool LoadSongFromKas(const std::string& kasPath, WindowState& state,
     state.KasPath = kasPath;
     std::optional<Message> problem = LoadLyrics(state, settings);
     if (problem) {
-        ReportMessage(*problem, err);
-        if (problem->text == kNoLyricsMessage || problem->text == kTooShortMessage) {
-            err << "  lyrics file: " << state.LyricsPath << "\n";
-        }
+        ReportMessage({problem->title, ExplainLoadProblem(*problem, state)}, err);
         return false;
     }
     return true;
@@ -47,11 +65,12 @@ bool LoadSongFromLrc(const std::string& lrcPath, WindowState& state,
                      const DocumentSettings& settings, std::ostream& err) {
     std::string bytes;
     std::string error;
-    if (!ReadWholeFile(lrcPath, bytes, error, kMaxLyricsBytes)) {
+    if (!ReadWholeFile(lrcPath, bytes, error, kMaxLrcBytes)) {
         ReportMessage({"Error", error}, err);
         return false;
     }
     DecodedText decoded = DecodeSongText(bytes, settings.codePage);
+    std::string().swap(bytes);
     state.LyricsText = NormalizeLineEnds(decoded.text);
     state.LyricsAreUtf8 = decoded.utf8;
     return true;

@@ -9,6 +9,12 @@
 
 namespace cantrel {
 
+// Takes only what a command can read: a karaoke file (".kas" in any case)
+// and, where `lrcAllowed`, an LRC file. Anything else (the lyrics file, an
+// image) would be read as timings and its exports written over good ones:
+// it is refused on `err`.
+bool IsAcceptedInput(const std::string& path, bool lrcAllowed, std::ostream& err);
+
 // Loads a karaoke file as the window would: its lyrics, then the matching
 // pass. Returns false after writing the reason to `err`.
 bool LoadSongFromKas(const std::string& kasPath, WindowState& state,
@@ -19,6 +25,7 @@ bool LoadSongFromLrc(const std::string& lrcPath, WindowState& state,
                      const DocumentSettings& settings, std::ostream& err);
 
 bool HasLrcExtension(const std::string& path);
+bool HasKasExtension(const std::string& path);
 
 void ReportMessage(const Message& message, std::ostream& err);
 

@@ -40,6 +40,9 @@ int RunTag(const TagOptions& options, const CommonOptions& common, std::ostream&
     if (!run.settings) {
         return kExitUsage;
     }
+    if (!IsAcceptedInput(options.kasPath, false, err)) {
+        return kExitFailed;
+    }
     WindowState state;
     if (!LoadSongFromKas(options.kasPath, state, *run.settings, err)) {
         return kExitFailed;

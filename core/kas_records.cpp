@@ -39,6 +39,13 @@ void KasBytesSource::Rewind() {
     position_ = position_ < kRewindBytes ? 0 : position_ - kRewindBytes;
 }
 
+std::string CannotReadKas(const std::string& path, int error) {
+    return "Cannot read the karaoke file \"" + path + "\": " +
+           (error == ENOENT ? std::string("it does not exist")
+                            : std::string(std::strerror(error))) +
+           ".";
+}
+
 std::unique_ptr<KasFileSource> KasFileSource::Open(const std::string& path, std::string& error) {
     if (path.empty()) {
         error = "No karaoke file is open.";
@@ -49,8 +56,7 @@ std::unique_ptr<KasFileSource> KasFileSource::Open(const std::string& path, std:
     // before the check below turns it away.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        error = quoted + (errno == ENOENT ? std::string("it does not exist.")
-                                          : std::string(std::strerror(errno)) + ".");
+        error = CannotReadKas(path, errno);
         return nullptr;
     }
     struct stat info {};

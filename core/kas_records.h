@@ -49,6 +49,10 @@ class KasBytesSource final : public KasRecordSource {
     std::size_t position_ = 0;
 };
 
+// "Cannot read the karaoke file "x": it does not exist." for errno `error`:
+// the one sentence every command uses for a karaoke file it cannot open.
+std::string CannotReadKas(const std::string& path, int error);
+
 // Records read straight from the file a block at a time, so a huge file costs
 // no memory: only the records the matcher asks for are read.
 class KasFileSource final : public KasRecordSource {

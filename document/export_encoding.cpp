@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/files.h"
+#include "platform/prepared_file.h"
 #include "platform/unicode_text.h"
 
 namespace cantrel {
@@ -37,8 +37,12 @@ std::optional<Message> WriteExport(const WindowState& state, const std::string& 
                                    const DocumentSettings& settings, ExportBuilder build) {
     std::string bytes;
     std::string error;
+    // The user chose the path in a dialog that asked before replacing a file;
+    // a device chosen there (a terminal, /dev/null) is written as asked.
+    WriteOptions options;
+    options.deviceAllowed = true;
     if (!build(state.LyricsText, ExportCodec(state, settings), bytes, error) ||
-        !ReplaceFileContents(path, bytes, error)) {
+        !ReplaceFileContents(path, bytes, error, options)) {
         return Message{"Error", error};
     }
     return std::nullopt;

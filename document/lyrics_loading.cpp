@@ -20,11 +20,12 @@ std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& se
                                       ? ReadExistingFile(*lyricsPath, bytes, error, kMaxLyricsBytes)
                                       : ExistingFileRead::kMissing;
     if (read == ExistingFileRead::kMissing) {
-        return Message{"Error", kNoLyricsMessage};
+        return Message{"Error", kNoLyricsMessage, Problem::kNoLyrics};
     }
     if (read == ExistingFileRead::kFailed) {
-        return Message{"Error", error};
+        return Message{"Error", error, Problem::kLyricsUnreadable};
     }
+    const MarkOnly nothing = HoldsOnlyAMark(bytes);
     DecodedText decoded = DecodeSongText(bytes, settings.codePage);
     if (bytes.capacity() > (1 << 20)) {
         std::string().swap(bytes);
@@ -36,12 +37,34 @@ std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& se
     state.LineCount = lines.count;
     state.LinesLabel = std::to_string(lines.count) + " Lines";
     if (lines.count <= 1) {
-        return Message{"Error", kTooShortMessage};
+        // The window shows one message for all of these; the command line
+        // names the cause.
+        return Message{"Error", kTooShortMessage,
+                       nothing == MarkOnly::kEmpty      ? Problem::kEmptyLyrics
+                       : nothing == MarkOnly::kMarkOnly ? Problem::kMarkOnlyLyrics
+                                                        : Problem::kTooShort};
     }
     std::optional<Message> problem = MatchTags(state, settings);
     state.Caption = std::string(kProgramCaption) + " - " + state.KasPath;
     state.EditingEnabled = true;
     return problem;
+}
+
+std::string ExplainLoadProblem(const Message& message, const WindowState& state) {
+    const std::string lyrics = "\"" + state.LyricsPath + "\"";
+    switch (message.problem) {
+        case Problem::kNoLyrics:
+            return message.text + " Looked for " + lyrics + ".";
+        case Problem::kTooShort:
+            return message.text + " The lyrics file " + lyrics + " holds " +
+                   std::to_string(state.LineCount) + (state.LineCount == 1 ? " line." : " lines.");
+        case Problem::kEmptyLyrics:
+            return "The lyrics file " + lyrics + " is empty.";
+        case Problem::kMarkOnlyLyrics:
+            return "The lyrics file " + lyrics + " holds only a byte-order mark, no lines.";
+        default:
+            return message.text;
+    }
 }
 
 }  // namespace cantrel

@@ -10,6 +10,9 @@ namespace cantrel {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+constexpr char16_t kReplacement = 0xFFFD;
 constexpr std::u16string_view kEndOfLyrics = u"----------------";
 
 bool IsBlank(std::u16string_view line) {
@@ -31,9 +34,85 @@ std::optional<std::size_t> TailBytes(const std::string& text, int count) {
     return text.size() - k;
 }
 
+// UTF-16 as Notepad saves it ("Unicode"), after its mark. A unit without
+// its partner (an odd last byte, a lone surrogate) becomes U+FFFD, as broken
+// UTF-8 does.
+std::u16string FromUtf16(std::string_view bytes, bool bigEndian) {
+    std::u16string text;
+    text.reserve(bytes.size() / 2 + 1);
+    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2) {
+        const auto first = static_cast<unsigned char>(bytes[k]);
+        const auto second = static_cast<unsigned char>(bytes[k + 1]);
+        text.push_back(
+            static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first));
+    }
+    if (bytes.size() % 2 != 0) {
+        text.push_back(kReplacement);
+    }
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t unit = text[k];
+        if (unit >= 0xD800 && unit <= 0xDBFF && k + 1 < text.size() && text[k + 1] >= 0xDC00 &&
+            text[k + 1] <= 0xDFFF) {
+            ++k;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            text[k] = kReplacement;
+        }
+    }
+    return text;
+}
+
+// Where the line starting at `from` ends: at the next CR, or also at the next
+// LF when LF alone ends lines.
+std::size_t LineEnd(std::u16string_view text, std::size_t from, bool lfEndsLines) {
+    if (!lfEndsLines) {
+        const std::size_t cr = FindUnit(text, u'\r', from);
+        return cr == std::u16string_view::npos ? text.size() : cr;
+    }
+    // Only this line is looked at: searching each unit to the text's end
+    // would cost the whole text for every line.
+    std::size_t k = from;
+    while (k < text.size() && text[k] != u'\r' && text[k] != u'\n') {
+        ++k;
+    }
+    return k;
+}
+
+// Files made on Linux or macOS end their lines with LF alone. A text that
+// holds no CR LF at all but holds LF is such a file, and each LF ends a line
+// there; once a text holds a CR LF anywhere, a lone LF stays inside its line.
+bool LfEndsLines(std::u16string_view text) {
+    return FindUnit(text, u'\n') != std::u16string_view::npos &&
+           text.find(u"\r\n") == std::u16string_view::npos;
+}
+
+// Moves `position` past the line end at `position` (CR LF, a lone CR, or a
+// lone LF when LF ends lines).
+std::size_t PastLineEnd(std::u16string_view text, std::size_t position) {
+    if (position < text.size()) {
+        const bool cr = text[position] == u'\r';
+        ++position;
+        if (cr && position < text.size() && text[position] == u'\n') {
+            ++position;
+        }
+    }
+    return position;
+}
+
 }  // namespace
 
+MarkOnly HoldsOnlyAMark(std::string_view bytes) {
+    if (bytes.empty()) {
+        return MarkOnly::kEmpty;
+    }
+    return bytes == kUtf8Mark || bytes == kUtf16LittleEndianMark || bytes == kUtf16BigEndianMark
+               ? MarkOnly::kMarkOnly
+               : MarkOnly::kNo;
+}
+
 DecodedText DecodeSongText(std::string_view bytes, const TextCodec& codePage) {
+    if (bytes.starts_with(kUtf16LittleEndianMark) || bytes.starts_with(kUtf16BigEndianMark)) {
+        return {FromUtf16(bytes.substr(2), bytes.starts_with(kUtf16BigEndianMark)), true};
+    }
     if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
         return {FromUtf8(bytes.substr(kUtf8Mark.size())), true};
     }
@@ -43,21 +122,16 @@ DecodedText DecodeSongText(std::string_view bytes, const TextCodec& codePage) {
     return {codePage.Decode(bytes), false};
 }
 
-LyricsLines CollectLyricLines(std::u16string_view decoded) {
+namespace {
+
+LyricsLines CollectLines(std::u16string_view decoded, bool lfEndsLines) {
     LyricsLines lines;
     lines.text.reserve(decoded.size() + 2);  // rarely more than the text and a last CR LF
     std::size_t position = 0;
     while (position < decoded.size()) {
-        std::size_t cr = FindUnit(decoded, u'\r', position);
-        std::size_t end = cr == std::u16string_view::npos ? decoded.size() : cr;
+        const std::size_t end = LineEnd(decoded, position, lfEndsLines);
         std::u16string_view line = decoded.substr(position, end - position);
-        position = end;
-        if (position < decoded.size()) {
-            ++position;  // the CR
-            if (position < decoded.size() && decoded[position] == u'\n') {
-                ++position;
-            }
-        }
+        position = PastLineEnd(decoded, end);
         if (line == kEndOfLyrics) {
             break;
         }
@@ -70,25 +144,25 @@ LyricsLines CollectLyricLines(std::u16string_view decoded) {
     return lines;
 }
 
+}  // namespace
+
+LyricsLines CollectLyricLines(std::u16string_view decoded) {
+    return CollectLines(decoded, LfEndsLines(decoded));
+}
+
 LyricsLines CollectLyricLines(std::u16string&& text) {
     // Each kept line moves down over what was already read. Only a line that
-    // ended in a lone CR grows (by the LF it gets), and only when nothing was
-    // dropped before it can that reach text not yet read: from there on the
-    // lines are collected into a copy.
+    // ended in a lone CR (or LF) grows, by the unit it lacks, and only when
+    // nothing was dropped before it can that reach text not yet read: from
+    // there on the lines are collected into a copy.
+    const bool lfEndsLines = LfEndsLines(text);
     LyricsLines lines;
     std::size_t kept = 0;  // length of the finished lines at the front
     std::size_t position = 0;
     while (position < text.size()) {
         const std::size_t start = position;
-        const std::size_t cr = FindUnit(text, u'\r', position);
-        const std::size_t end = cr == std::u16string::npos ? text.size() : cr;
-        position = end;
-        if (position < text.size()) {
-            ++position;  // the CR
-            if (position < text.size() && text[position] == u'\n') {
-                ++position;
-            }
-        }
+        const std::size_t end = LineEnd(text, position, lfEndsLines);
+        position = PastLineEnd(text, end);
         const std::u16string_view line(text.data() + start, end - start);
         if (line == kEndOfLyrics) {
             break;
@@ -97,7 +171,7 @@ LyricsLines CollectLyricLines(std::u16string&& text) {
             continue;
         }
         if (kept + line.size() + 2 > position && position < text.size()) {
-            LyricsLines rest = CollectLyricLines(std::u16string_view(text).substr(start));
+            LyricsLines rest = CollectLines(std::u16string_view(text).substr(start), lfEndsLines);
             text.resize(kept);
             text += rest.text;
             lines.text = std::move(text);

@@ -15,18 +15,26 @@ struct DecodedText {
 };
 
 // Lyrics come in the code page, except that a file with a UTF-8 byte-order
-// mark, or one that is valid UTF-8 and holds characters beyond ASCII, is UTF-8
-// (the mark is dropped). Pure ASCII reads the same either way.
+// mark, or one that is valid UTF-8 and holds characters beyond ASCII, is UTF-8,
+// and one with a UTF-16 mark (little or big endian, as Notepad saves
+// "Unicode") is UTF-16; the mark is dropped, and `utf8` says that the song's
+// exports are written in UTF-8. Pure ASCII reads the same either way.
 DecodedText DecodeSongText(std::string_view bytes, const TextCodec& codePage);
+
+// Whether a file's bytes are nothing at all, or a byte-order mark alone.
+enum class MarkOnly { kNo, kEmpty, kMarkOnly };
+MarkOnly HoldsOnlyAMark(std::string_view bytes);
 
 struct LyricsLines {
     std::u16string text;  // every non-blank line, each followed by CR LF
     std::int64_t count = 0;
 };
 
-// Splits decoded lyrics into lines: a line ends at CR LF or at a lone CR (a
-// lone LF stays inside its line). Blank lines (empty or spaces only) are
-// dropped; a line of exactly sixteen hyphens ends the lyrics.
+// Splits decoded lyrics into lines: a line ends at CR LF or at a lone CR; a
+// lone LF stays inside its line, unless the text holds no CR LF at all (a
+// file saved on Linux or macOS), where each LF ends a line. Blank lines
+// (empty or spaces only) are dropped; a line of exactly sixteen hyphens ends
+// the lyrics.
 LyricsLines CollectLyricLines(std::u16string_view decoded);
 // The same, reusing the decoded text's memory for the lines.
 LyricsLines CollectLyricLines(std::u16string&& decoded);

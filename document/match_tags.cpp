@@ -9,13 +9,15 @@ std::optional<Message> MatchTags(WindowState& state, const DocumentSettings& set
     std::string error;
     std::unique_ptr<KasFileSource> records = KasFileSource::Open(state.KasPath, error);
     if (!records) {
-        return Message{"Error", error};
+        return Message{"Error", error, Problem::kKasUnreadable};
     }
     if (records->HoldsNoRecords()) {
         // Matching nothing would count no line as missed and rate the song
         // an exact match; say what is wrong instead, and change nothing.
-        return Message{"Error", "The karaoke file \"" + state.KasPath +
-                                    "\" holds no timing records, so there is nothing to match."};
+        return Message{"Error",
+                       "The karaoke file \"" + state.KasPath +
+                           "\" holds no timing records, so there is nothing to match.",
+                       Problem::kNoRecords};
     }
     const TextCodec& codePage = settings.codePage;
     MatchOutcome outcome =

@@ -38,10 +38,45 @@ namespace {
 // gives its memory back.
 constexpr std::size_t kLargestKeptBuffer = 1 << 20;
 
+SongOutcome OutcomeOf(Problem problem) {
+    switch (problem) {
+        case Problem::kNoLyrics:
+            return SongOutcome::kNoLyrics;
+        case Problem::kTooShort:
+        case Problem::kEmptyLyrics:
+        case Problem::kMarkOnlyLyrics:
+            return SongOutcome::kTooShort;
+        default:
+            return SongOutcome::kUnreadable;
+    }
+}
+
+// Where this thread's last output went: songs come folder by folder, so the
+// file system is looked up once a folder.
+struct LastPlace {
+    unsigned long flusher = 0;
+    std::string folder;
+    DiskFlusher::Place place;
+};
+
+bool PlaceOf(DiskFlusher& flusher, const std::string& folder, DiskFlusher::Place& place,
+             std::string& error) {
+    thread_local LastPlace last;
+    if (last.flusher == flusher.Id() && last.folder == folder) {
+        place = last.place;
+        return true;
+    }
+    if (!flusher.Watch(folder, place, error)) {
+        return false;
+    }
+    last = {flusher.Id(), folder, place};
+    return true;
+}
+
 }  // namespace
 
 SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings& settings,
-                       std::vector<PreparedFile>& prepared) {
+                       DiskFlusher& flusher, std::vector<PreparedOutput>& prepared) {
     SongReport report;
     report.kasPath = request.kasPath;
 
@@ -52,10 +87,8 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
     report.lyricsPath = state.LyricsPath;
     report.lines = state.LineCount;
     if (problem) {
-        report.message = problem->text;
-        report.outcome = problem->text == kNoLyricsMessage   ? SongOutcome::kNoLyrics
-                         : problem->text == kTooShortMessage ? SongOutcome::kTooShort
-                                                             : SongOutcome::kUnreadable;
+        report.message = ExplainLoadProblem(*problem, state);
+        report.outcome = OutcomeOf(problem->problem);
         return report;
     }
     report.misses = state.MissCount;
@@ -68,17 +101,34 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         report.unmatched.push_back(ToUtf8(item));
     }
     if (request.offsetSeconds) {
-        ShiftTags(state.LyricsText, *request.offsetSeconds);
+        if (std::optional<std::int64_t> line =
+                ShiftTags(state.LyricsText, *request.offsetSeconds)) {
+            report.outcome = SongOutcome::kWriteFailed;
+            report.message = TooLateAfterShift(*line, *request.offsetSeconds);
+            return report;
+        }
     }
 
     const TextCodec& codec = ExportCodec(state, settings);
+    WriteOptions options;
+    options.existing =
+        request.overwrite ? ExistingTarget::kReplace : ExistingTarget::kKeepUnlessEmpty;
+    options.knownAbsent = request.outputsAbsent;
     for (const auto& [format, target] : request.outputs) {
-        PreparedFile file;
-        if (!file.Begin(target, error, !request.overwrite, request.outputsAbsent)) {
+        PreparedOutput output;
+        PreparedFile& file = output.file;
+        if (!file.Begin(target, options, error)) {
             if (file.KeptExisting()) {
                 report.skipped.push_back(target);
                 continue;
             }
+            report.outcome = SongOutcome::kWriteFailed;
+            report.message = error;
+            return report;
+        }
+        // Before any byte is written, so the flushes see every error the
+        // disk meets with them.
+        if (!PlaceOf(flusher, file.Folder(), output.place, error)) {
             report.outcome = SongOutcome::kWriteFailed;
             report.message = error;
             return report;
@@ -88,7 +138,7 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         bool built = format == ExportFormat::kLrc
                          ? BuildLrcBytes(state.LyricsText, codec, bytes, error)
                          : BuildSncBytes(state.LyricsText, codec, bytes, error);
-        if (!built || !file.Append(bytes, error) || !file.Finish(false, error)) {
+        if (!built || !file.Append(bytes, error) || !file.Finish(output.place.eachFile, error)) {
             report.outcome = SongOutcome::kWriteFailed;
             report.message = error;
             return report;
@@ -96,7 +146,7 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         if (bytes.capacity() > kLargestKeptBuffer) {
             std::string().swap(bytes);
         }
-        prepared.push_back(std::move(file));
+        prepared.push_back(std::move(output));
         report.written.push_back(target);
     }
     report.outcome = report.written.empty() && !request.outputs.empty() ? SongOutcome::kSkipped

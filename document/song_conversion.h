@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "document/document_settings.h"
-#include "platform/files.h"
+#include "platform/disk_flush.h"
+#include "platform/prepared_file.h"
 
 namespace cantrel {
 
@@ -47,11 +48,18 @@ struct SongReport {
     std::vector<std::string> skipped;  // outputs that existed and were kept
 };
 
+// A song's output, complete but not yet in place.
+struct PreparedOutput {
+    PreparedFile file;
+    DiskFlusher::Place place;  // flushed with its file system, or on its own
+};
+
 // Loads, matches, shifts and writes one song exactly as the window would.
-// Files are prepared complete but not yet in place: the caller commits them
-// (those that replace files after one sync for many songs) and reports any
-// failure to commit.
+// Outputs are prepared complete but not yet in place: the caller commits
+// them (those that replace files once their file system is flushed) and
+// reports any failure to commit. On file systems that `flusher` cannot
+// flush whole, each output is flushed as it is written.
 SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings& settings,
-                       std::vector<PreparedFile>& prepared);
+                       DiskFlusher& flusher, std::vector<PreparedOutput>& prepared);
 
 }  // namespace cantrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace cantrel {
@@ -8,6 +10,12 @@ namespace cantrel {
 // whose timings run early or late against the recording. A time that would
 // fall below zero becomes zero. Only well-formed tags ("[dd:dd.dd]") move;
 // anything else at a line's start is left as it is.
-void ShiftTags(std::u16string& text, double seconds);
+//
+// A tag holds at most 99:59.99. When a tag would move to 100 minutes or more,
+// nothing moves and the (1-based) number of the first such line comes back.
+std::optional<std::int64_t> ShiftTags(std::u16string& text, double seconds);
+
+// The sentence for that refusal.
+std::string TooLateAfterShift(std::int64_t line, double seconds);
 
 }  // namespace cantrel

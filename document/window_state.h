@@ -31,11 +31,25 @@ struct WindowState {
     bool LyricsAreUtf8 = false;
 };
 
+// What a report is about, so that callers tell problems apart without
+// reading their text.
+enum class Problem {
+    kOther,
+    kNoLyrics,        // no lyrics file beside the karaoke file
+    kTooShort,        // fewer than two lyric lines
+    kEmptyLyrics,     // ... because the lyrics file holds no bytes at all
+    kMarkOnlyLyrics,  // ... or only a byte-order mark
+    kLyricsUnreadable,
+    kKasUnreadable,
+    kNoRecords,
+};
+
 // A report for the user: the window shows it in a message box, the command
 // line on standard error.
 struct Message {
     std::string title;  // "Error" for every problem
     std::string text;
+    Problem problem = Problem::kOther;
 };
 
 }  // namespace cantrel

@@ -233,6 +233,17 @@ const TextCodec& Utf8Codec() {
     return codec;
 }
 
+bool KeepsAscii(const TextCodec& codec) {
+    std::string bytes = "\r\n";
+    for (char c = ' '; c <= '~'; ++c) {
+        bytes += c;
+    }
+    const std::u16string text(bytes.begin(), bytes.end());
+    std::string encoded;
+    UnencodableCharacter problem;
+    return codec.Decode(bytes) == text && codec.Encode(text, encoded, problem) && encoded == bytes;
+}
+
 std::string ChooseCodePageName(const std::optional<std::string>& explicitChoice) {
     if (explicitChoice && !explicitChoice->empty()) {
         return *explicitChoice;

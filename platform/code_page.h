@@ -33,6 +33,11 @@ std::unique_ptr<TextCodec> OpenCodePage(const std::string& name, std::string& er
 
 const TextCodec& Utf8Codec();
 
+// Whether the code page keeps the ASCII characters a lyrics file is built on
+// (letters, digits, punctuation, blank, CR and LF) as the same single bytes.
+// UTF-16 or an EBCDIC page would read any 8-bit file as one long line.
+bool KeepsAscii(const TextCodec& codec);
+
 // Which code page to use: the explicit choice (a command-line option), else
 // the CANTREL_CODEPAGE environment variable, else the system's ANSI code page
 // on Windows and windows-1252 elsewhere, where these karaoke files come from.

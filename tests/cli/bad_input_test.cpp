@@ -1,12 +1,16 @@
 // Bad input, row by row, the way a new user would hand it to the command
 // line: each row gives a clear message or a sound result, the exit status
 // says which, and nothing the user had is lost.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <regex>
 
 #include "support/kas_bytes.h"
 #include "support/run_program.h"
@@ -21,14 +25,64 @@ using testing::ReadBytes;
 const std::string kCli = std::string(CANTREL_BIN_DIR) + "/cantrel-cli";
 const std::string kLyrics = "Aa one\r\nBb two\r\nCc three\r\n";
 
+// A file's bytes after a row, or nullopt for a file that must not exist.
+using After = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
 struct Row {
     const char* what;
+    // Makes the files the row starts from; returns the command line.
     std::function<std::vector<std::string>(testing::TempFolder&)> arguments;
     int exitCode;
     std::string inMessage;  // on standard error; empty: nothing required
     std::string inOutput;   // on standard output
+    After after = {};       // files (relative to the row's folder) afterwards, byte for byte
+    const char* stdoutTo = nullptr;  // where standard output goes, when not captured
 };
 // Every row runs in its own folder, so relative paths name files there.
+
+const std::string kTagged = "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n";
+
+// Names of this program's temporary files ("." NAME "." eight letters or
+// digits) anywhere under `folder`: a row must never leave one behind.
+std::vector<std::string> Temporaries(const fs::path& folder) {
+    static const std::regex pattern(R"(\..+\.[a-z0-9]{8})");
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (std::regex_match(it->path().filename().string(), pattern)) {
+            found.push_back(it->path().string());
+        }
+    }
+    return found;
+}
+
+// What Notepad saves as "Unicode": a mark, then two bytes a unit.
+std::string Utf16LittleEndian(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// A folder deeper than a path can name (PATH_MAX), made step by step.
+void MakeDeepFolder(const testing::TempFolder& folder, const std::string& top) {
+    int fd = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    const std::string name(200, 'd');
+    for (int depth = 0; depth < 25 && fd >= 0; ++depth) {
+        const std::string step = depth == 0 ? top : name;
+        ::mkdirat(fd, step.c_str(), 0755);
+        const int inner = ::openat(fd, step.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = inner;
+    }
+    // A song at the bottom, which no path can reach.
+    const int kas = ::openat(fd, "deep.KAS", O_WRONLY | O_CREAT, 0644);
+    ::close(kas);
+    ::close(fd);
+}
 
 // A sparse file: its size costs no disk and no time to make.
 std::string Huge(testing::TempFolder& folder, const std::string& name, off_t size) {
@@ -57,11 +111,21 @@ TEST_P(BadInputTest, GivesAClearAnswerAndLosesNothing) {
     testing::TempFolder folder;
     const std::string kept = folder.Write("kept.lrc", "corrected by hand");
     testing::ProgramRun run =
-        testing::RunProgram(kCli, row.arguments(folder), {}, folder.Path().string());
+        testing::RunProgram(kCli, row.arguments(folder), {}, folder.Path().string(),
+                            row.stdoutTo != nullptr ? row.stdoutTo : "");
     EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
     EXPECT_NE(run.err.find(row.inMessage), std::string::npos) << run.err;
     EXPECT_NE(run.out.find(row.inOutput), std::string::npos) << run.out;
     EXPECT_EQ(ReadBytes(kept), "corrected by hand");
+    for (const auto& [name, bytes] : row.after) {
+        const fs::path path = folder.Path() / name;
+        if (bytes) {
+            EXPECT_EQ(ReadBytes(path.string()), *bytes) << name;
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << name;
+        }
+    }
+    EXPECT_EQ(Temporaries(folder.Path()), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Huge(f, "huge.txt", 200 << 20);
                 return std::vector<std::string>{"tag", f.Write("huge.KAS", GoodKas())};
             },
-            1, "holds 200.0 MB, more than the 8.0 MB", ""},
+            1, "holds 209715200 bytes, more than the 8388608 bytes (8 MB)", ""},
         Row{"lyrics with NUL bytes",
             [](auto& f) {
                 return std::vector<std::string>{
@@ -165,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto& f) {
                 fs::permissions(f.PathOf("kept.lrc"), fs::perms::owner_read);
                 return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "-o",
-                                                f.PathOf("kept.lrc")};
+                                                f.PathOf("kept.lrc"), "--overwrite"};
             },
             1, "read-only", ""},
         Row{"an export onto a full disk",
@@ -203,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "-o",          "-",
                     "--add-empty", std::string(400, '9')};
             },
-            0, "", "[00:10.00]a\r\n[00:40.00]b"},
+            2, "--add-empty takes a number of seconds above -6000 and below 6000", ""},
         Row{"clean-up numbers that are not numbers",
             [](auto& f) {
                 return std::vector<std::string>{
@@ -212,7 +276,262 @@ INSTANTIATE_TEST_SUITE_P(
                     "--add-empty", "soon",
                     "--slack",     "later"};
             },
-            0, "", "[00:00.00] \r\n[00:10.00]a\r\n[00:10.00] \r\n[00:40.00]b"}),
+            2, "--add-empty takes a number of seconds", ""},
+        Row{"a clean-up number with a decimal comma",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", f.Write("gap.lrc", "[00:10.00]a\r\n"), "-o",
+                                                "-", "--add-empty", "5,5"};
+            },
+            2, "not \"5,5\"", ""},
+        Row{"an offset that is not a number",
+            [](auto& f) {
+                return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
+                                                "--offset", "nan"};
+            },
+            2, "--offset takes a number of seconds", "", {{"s.lrc", std::nullopt}}},
+        Row{"an offset that is infinite",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics),
+                                                "--offset", "inf"};
+            },
+            2, "--offset takes a number of seconds", "", {{"s.lrc", std::nullopt}}},
+        Row{"an offset of 1e308 seconds",
+            [](auto& f) {
+                return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
+                                                "--offset", "1e308"};
+            },
+            2, "--offset takes a number of seconds", "", {{"s.lrc", std::nullopt}}},
+        Row{"an offset of 6000 seconds",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics),
+                                                "--offset", "6000"};
+            },
+            2, "--offset takes a number of seconds", "", {{"s.lrc", std::nullopt}}},
+        Row{"an offset that takes a tag past 99:59.99",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics),
+                                                "--offset", "5999"};
+            },
+            1, "takes line 1 to 100 minutes or more", "", {{"s.lrc", std::nullopt}}},
+        Row{"a hundred thousand jobs",
+            [](auto& f) {
+                return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
+                                                "--jobs", "100000"};
+            },
+            2, "--jobs takes a number from 1 to 64", "", {{"s.lrc", std::nullopt}}},
+        Row{"no jobs",
+            [](auto& f) {
+                return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
+                                                "--jobs", "0"};
+            },
+            2, "--jobs takes a number from 1 to 64, not \"0\"", ""},
+        Row{"a code page with no name",
+            [](auto& f) {
+                return std::vector<std::string>{"tag", Song(f, "s", GoodKas(), kLyrics),
+                                                "--codepage", ""};
+            },
+            2, "--codepage needs a name", ""},
+        Row{"UTF-16 as the code page",
+            [](auto& f) {
+                return std::vector<std::string>{"tag", Song(f, "s", GoodKas(), kLyrics),
+                                                "--codepage", "utf-16"};
+            },
+            2, "is not a code page lyrics files are written in", ""},
+
+        // Data that must never be lost.
+        Row{"a lyrics file given to lrc as the karaoke file",
+            [](auto& f) {
+                Song(f, "song", GoodKas(), kLyrics);
+                f.Write("song.lrc", "corrected by hand");
+                return std::vector<std::string>{"lrc", "song.txt"};
+            },
+            1, "\"song.txt\" is not a karaoke file: the input must end in .kas (or .lrc)", "",
+            {{"song.lrc", "corrected by hand"}, {"song.txt", kLyrics}}},
+        Row{"a lyrics file given to convert",
+            [](auto& f) {
+                Song(f, "song", GoodKas(), kLyrics);
+                f.Write("song.lrc", "corrected by hand");
+                return std::vector<std::string>{"convert", "song.txt", "--overwrite"};
+            },
+            1, "\"song.txt\" is not a karaoke file", "", {{"song.lrc", "corrected by hand"}}},
+        Row{"a lyrics file given to tag",
+            [](auto& f) {
+                Song(f, "song", GoodKas(), kLyrics);
+                return std::vector<std::string>{"tag", "song.txt"};
+            },
+            1, "the input must end in .kas. Nothing was written.", ""},
+        Row{"an LRC file exported without -o, onto itself",
+            [](auto& f) {
+                f.Write("song.lrc", "\xEF\xBB\xBF[00:01.00]a\n[00:02.00]b\n");
+                return std::vector<std::string>{"lrc", "song.lrc", "--overwrite"};
+            },
+            1, "an export never writes over its input", "",
+            {{"song.lrc", "\xEF\xBB\xBF[00:01.00]a\n[00:02.00]b\n"}}},
+        Row{"an export onto the song's lyrics through a link",
+            [](auto& f) {
+                Song(f, "song", GoodKas(), kLyrics);
+                fs::create_symlink("song.txt", f.Path() / "words.lrc");
+                return std::vector<std::string>{"lrc", "song.KAS", "-o", "words.lrc",
+                                                "--overwrite"};
+            },
+            1, "an export never writes over its input", "", {{"song.txt", kLyrics}}},
+        Row{"an export onto an existing file, without --overwrite",
+            [](auto& f) {
+                Song(f, "song", GoodKas(), kLyrics);
+                f.Write("song.snc", "corrected by hand");
+                return std::vector<std::string>{"snc", "song.KAS"};
+            },
+            1, "\"song.snc\" already exists; add --overwrite to replace it. Nothing was written.",
+            "", {{"song.snc", "corrected by hand"}}},
+        Row{"an export onto an existing file, with --overwrite",
+            [](auto& f) {
+                Song(f, "song", GoodKas(), kLyrics);
+                f.Write("song.lrc", "corrected by hand");
+                return std::vector<std::string>{"lrc", "song.KAS", "--overwrite"};
+            },
+            0, "song.KAS: 3 lines, 0 missed", "", {{"song.lrc", kTagged}}},
+        Row{"an export to standard output beside an existing file",
+            [](auto& f) {
+                Song(f, "song", GoodKas(), kLyrics);
+                f.Write("song.lrc", "corrected by hand");
+                return std::vector<std::string>{"lrc", "song.KAS", "-o", "-"};
+            },
+            0, "", kTagged, {{"song.lrc", "corrected by hand"}}},
+        Row{"an export to a device named with -o",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "song", GoodKas(), kLyrics), "-o",
+                                                "/dev/null"};
+            },
+            0, "-> /dev/null", ""},
+        Row{"an export onto a named pipe, which would block",
+            [](auto& f) {
+                ::mkfifo(f.PathOf("song.lrc").c_str(), 0600);
+                return std::vector<std::string>{"lrc", Song(f, "song", GoodKas(), kLyrics),
+                                                "--overwrite"};
+            },
+            1, "it is a named pipe, not a regular file", ""},
+        Row{"a pipe, a folder and a link to nowhere where outputs go",
+            [](auto& f) {
+                Song(f, "lib/a", GoodKas(), kLyrics);
+                Song(f, "lib/b", GoodKas(), kLyrics);
+                Song(f, "lib/c", GoodKas(), kLyrics);
+                ::mkfifo(f.PathOf("lib/a.lrc").c_str(), 0600);
+                fs::create_directory(f.Path() / "lib/b.lrc");
+                fs::create_symlink("nowhere.lrc", f.Path() / "lib/c.lrc");
+                return std::vector<std::string>{"convert", "lib"};
+            },
+            1, "lib/c.KAS: write failed: Cannot write \"lib/c.lrc\": it is a symbolic link to a file that does not exist.",
+            "3 songs: 0 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 3 write failed",
+            {{"lib/nowhere.lrc", std::nullopt}}},
+        Row{"the same with --overwrite: the pipe is never opened",
+            [](auto& f) {
+                Song(f, "lib/a", GoodKas(), kLyrics);
+                Song(f, "lib/b", GoodKas(), kLyrics);
+                ::mkfifo(f.PathOf("lib/a.lrc").c_str(), 0600);
+                fs::create_directory(f.Path() / "lib/b.lrc");
+                return std::vector<std::string>{"convert", "lib", "--overwrite"};
+            },
+            1, "it is a named pipe, not a regular file", "2 write failed"},
+        Row{"an output name that takes the whole limit, replaced",
+            [](auto& f) {
+                const std::string stem(251, 's');
+                Song(f, stem, GoodKas(), kLyrics);
+                f.Write(stem + ".lrc", "old");
+                return std::vector<std::string>{"convert", stem + ".KAS", "--overwrite"};
+            },
+            0, "", "1 converted", {{std::string(251, 's') + ".lrc", kTagged}}},
+
+        // Failures that must never look like success.
+        Row{"a folder deeper than a path can name",
+            [](auto& f) {
+                Song(f, "lib/a", GoodKas(), kLyrics);
+                MakeDeepFolder(f, "lib/deep");
+                return std::vector<std::string>{"convert", "lib"};
+            },
+            1, "File name too long", "2 songs: 1 converted", {{"lib/a.lrc", kTagged}}},
+        Row{"a batch whose summary cannot be written",
+            [](auto& f) {
+                return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics)};
+            },
+            1, "Error: cannot write to standard output: No space left on device", "",
+            {{"s.lrc", kTagged}}, "/dev/full"},
+        Row{"tagged lyrics that cannot be printed",
+            [](auto& f) {
+                return std::vector<std::string>{"tag", Song(f, "s", GoodKas(), kLyrics)};
+            },
+            1, "Error: cannot write to standard output: No space left on device", "", {},
+            "/dev/full"},
+        Row{"a report into a folder that takes no files",
+            [](auto& f) {
+                return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
+                                                "--report", "/proc/report.json"};
+            },
+            1, "the folder \"/proc\" does not take new files", ""},
+        Row{"an output folder that is a file",
+            [](auto& f) {
+                f.Write("out", "a file");
+                return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
+                                                "--out-dir", "out"};
+            },
+            1, "--out-dir \"out\" is a file, not a folder", "", {{"out", "a file"}}},
+        Row{"a loop of links, to tag",
+            [](auto& f) {
+                fs::create_symlink("b.kas", f.Path() / "a.kas");
+                fs::create_symlink("a.kas", f.Path() / "b.kas");
+                return std::vector<std::string>{"tag", "a.kas"};
+            },
+            1, "Cannot read the karaoke file \"a.kas\": Too many levels of symbolic links.", ""},
+        Row{"a loop of links, to convert",
+            [](auto& f) {
+                fs::create_symlink("b.kas", f.Path() / "a.kas");
+                fs::create_symlink("a.kas", f.Path() / "b.kas");
+                return std::vector<std::string>{"convert", "a.kas"};
+            },
+            1, "Cannot read the karaoke file \"a.kas\": Too many levels of symbolic links.", ""},
+        Row{"missing lyrics name the file looked for, in tag",
+            [](auto& f) {
+                return std::vector<std::string>{"tag", f.Write("s.KAS", GoodKas())};
+            },
+            1, "There's no Lyrics for this karaoke file. Looked for \"", ""},
+        Row{"missing lyrics name the file looked for, in convert",
+            [](auto& f) {
+                f.Write("s.KAS", GoodKas());
+                return std::vector<std::string>{"convert", "s.KAS"};
+            },
+            1,
+            "s.KAS: no lyrics: There's no Lyrics for this karaoke file. Looked for \"s.txt\".",
+            ""},
+
+        // Lyrics that used to be taken for the wrong lyrics.
+        Row{"lyrics with LF line ends only",
+            [](auto& f) {
+                return std::vector<std::string>{
+                    "lrc", Song(f, "s", GoodKas(), "Aa one\nBb two\n\nCc three\n"), "-o", "-"};
+            },
+            0, "", kTagged},
+        Row{"lyrics that are only a byte-order mark",
+            [](auto& f) {
+                return std::vector<std::string>{"tag", Song(f, "s", GoodKas(), "\xEF\xBB\xBF")};
+            },
+            1, "holds only a byte-order mark, no lines", ""},
+        Row{"lyrics saved as UTF-16 by Notepad",
+            [](auto& f) {
+                return std::vector<std::string>{
+                    "lrc",
+                    Song(f, "s", GoodKas(), Utf16LittleEndian(u"Aa \u00E9\r\nBb\r\nCc")),
+                    "-o", "-"};
+            },
+            0, "", "[00:01.00]Aa \xC3\xA9\r\n[00:02.00]Bb\r\n[00:03.00]Cc\r\n"},
+        Row{"an LRC file larger than the lyrics limit, as the program writes them",
+            [](auto& f) {
+                std::string lrc;
+                while (lrc.size() <= (9 << 20)) {
+                    lrc += "[00:01.00]la la la la la la la la la la\r\n";
+                }
+                return std::vector<std::string>{"lrc", f.Write("big.lrc", lrc), "-o",
+                                                f.PathOf("copy.lrc")};
+            },
+            0, "-> ", ""}),
     [](const ::testing::TestParamInfo<Row>& info) {
         std::string name;
         for (const char* c = info.param.what; *c != '\0'; ++c) {
@@ -227,7 +546,7 @@ TEST(BadInputLinkTest, ExportThroughALinkReplacesItsTargetAndKeepsTheLink) {
     folder.Write("real.lrc", "old");
     fs::create_symlink("real.lrc", folder.Path() / "link.lrc");
     testing::ProgramRun run =
-        testing::RunProgram(kCli, {"lrc", kas, "-o", folder.PathOf("link.lrc")});
+        testing::RunProgram(kCli, {"lrc", kas, "-o", folder.PathOf("link.lrc"), "--overwrite"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_TRUE(fs::is_symlink(folder.Path() / "link.lrc"));
     EXPECT_EQ(ReadBytes(folder.PathOf("real.lrc")).substr(0, 16), "[00:01.00]Aa one");

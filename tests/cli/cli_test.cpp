@@ -155,8 +155,7 @@ TEST_F(CliTest, LrcInputIsTakenAsItIsAndCleanedUpOnRequest) {
     run = RunInProcess({"lrc", lrc, "-o", "-", "--remove-untagged"});
     EXPECT_EQ(run.out, "[00:01.00]One\r\n[00:20.00]Two\r\n[00:22.00]Three");
 
-    // The numbers are read as the Clean Up dialog reads them: "5,5" is 5.
-    run = RunInProcess({"lrc", lrc, "-o", "-", "--add-empty", "5,5", "--slack", "1"});
+    run = RunInProcess({"lrc", lrc, "-o", "-", "--add-empty", "5", "--slack", "1"});
     EXPECT_EQ(run.out,
               "[00:01.00]One\r\ntitle line\r\n[00:06.00] \r\n[00:20.00]Two\r\n[00:22.00]Three");
 

@@ -55,9 +55,17 @@ TEST_F(ConvertTest, EachSongEndsWithItsOutcomeAndTheBatchGoesOn) {
                            "1 unreadable, 0 write failed"),
               std::string::npos)
         << run.out;
-    EXPECT_NE(run.out.find("nolyrics.KAS: no lyrics: There's no Lyrics for this karaoke file."),
-              std::string::npos);
-    EXPECT_NE(run.out.find("missing.KAS: unreadable:"), std::string::npos);
+    // Failures are told on standard error, each with its reason.
+    EXPECT_NE(run.err.find("nolyrics.KAS: no lyrics: There's no Lyrics for this karaoke file. "
+                           "Looked for \"" +
+                           Path("lib/sub/nolyrics.txt") + "\"."),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("missing.KAS: unreadable: Cannot read the karaoke file \"" +
+                           Path("lib/missing.KAS") + "\": it does not exist."),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("Failed:"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("75.0% Match  Poor Match  " + Path("lib/sub/poor.kas")),
               std::string::npos)
         << run.out;
@@ -65,8 +73,8 @@ TEST_F(ConvertTest, EachSongEndsWithItsOutcomeAndTheBatchGoesOn) {
               "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n");
     EXPECT_TRUE(fs::exists(Path("lib/sub/poor.lrc")));
     EXPECT_FALSE(fs::exists(Path("lib/sub/short.lrc")));
-    EXPECT_FALSE(fs::exists(Path("lib/good.snc")));  // LRC only, by default
-    EXPECT_EQ(run.err, "");                          // no progress bar where nobody watches
+    EXPECT_FALSE(fs::exists(Path("lib/good.snc")));    // LRC only, by default
+    EXPECT_EQ(run.err.find('\r'), std::string::npos);  // no progress bar where nobody watches
 
     // Only converted and skipped songs: success.
     run = Convert({Path("lib/good.KAS"), "--snc"});
@@ -222,7 +230,8 @@ TEST_F(ConvertTest, ReportsReadBackInEveryFormat) {
                        Path("lib/good.lrc") + ",3,0,100.0% Match,Exact Match! :),,converted,\r\n"),
               std::string::npos)
         << csv;
-    EXPECT_NE(csv.find(",too short,Lyrics MUST have at least 2 lines!"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",too short,\"Lyrics MUST have at least 2 lines!"), std::string::npos)
+        << csv;
 
     // HTML: self-contained, one SVG histogram, one table row a song, worst first.
     std::string html = ReadBytes(Path("report.html"));

@@ -22,8 +22,10 @@ TEST(CollectLyricLinesTest, KeepsTheNonBlankLinesExactlyAsRead) {
     const SplitCase cases[] = {
         {u"one\r\n\r\ntwo\r\n", u"one\r\ntwo\r\n", 2},
         {u"  padded  \r\n    \r\nend", u"  padded  \r\nend\r\n", 2},
-        {u"a\rb\r\n", u"a\r\nb\r\n", 2},                   // a lone CR ends a line
-        {u"a\nb\nc\n", u"a\nb\nc\n\r\n", 1},               // a lone LF does not
+        {u"a\rb\r\n", u"a\r\nb\r\n", 2},        // a lone CR ends a line
+        {u"a\nb\nc\r\n", u"a\nb\nc\r\n", 1},    // a lone LF does not...
+        {u"a\nb\n\nc", u"a\r\nb\r\nc\r\n", 3},  // ...unless no CR LF is found
+        {u"a\rb\nc\n", u"a\r\nb\r\nc\r\n", 3},
         {u"a\r\n----------------\r\nb\r\n", u"a\r\n", 1},  // sixteen hyphens end the lyrics
         {u"a\r\n-----------------\r\n", u"a\r\n-----------------\r\n", 2},
         {u"a\r\n----------------", u"a\r\n", 1},
@@ -138,8 +140,10 @@ TEST_F(LoadLyricsTest, TooShortLyricsShowTheirLineButDoNotMatch) {
     ASSERT_EQ(LoadLyrics(state, Settings()), std::nullopt);
     const std::string goodCaption = state.Caption;
 
-    // One line, and lines ended by lone LF characters (they read as one line).
-    for (const std::string& lyrics : {std::string("Only line\r\n\r\n"), std::string("a\nb\nc\n")}) {
+    // One line, and lines ended by lone LF characters beside a CR LF (they
+    // read as one line).
+    for (const std::string& lyrics :
+         {std::string("Only line\r\n\r\n"), std::string("a\nb\nc\r\n")}) {
         state.KasPath = WriteSong("short", {{1, "On"}}, lyrics);
         std::optional<Message> message = LoadLyrics(state, Settings());
         ASSERT_TRUE(message.has_value());
@@ -152,7 +156,57 @@ TEST_F(LoadLyricsTest, TooShortLyricsShowTheirLineButDoNotMatch) {
         EXPECT_EQ(state.Caption, goodCaption);
         EXPECT_TRUE(state.EditingEnabled);  // stays enabled once enabled
     }
-    EXPECT_EQ(state.LyricsText, u"a\nb\nc\n\r\n");
+    EXPECT_EQ(state.LyricsText, u"a\nb\nc\r\n");
+}
+
+TEST_F(LoadLyricsTest, LyricsSavedOnLinuxOrAsUnicodeReadAsTheirLines) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::u16string text;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"LF line ends", "Aa one\nBb two\n", u"[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n", false},
+        {"UTF-16, little endian",
+         std::string("\xFF\xFE"
+                     "A\0a\0 \0\xE9\0\r\0\n\0B\0b\0\n\0",
+                     18),
+         u"[00:01.00]Aa \u00E9\r\n[00:02.00]Bb\r\n", true},
+        {"UTF-16, big endian",
+         std::string("\xFE\xFF"
+                     "\0A\0a\0\r\0\n\0B\0b",
+                     14),
+         u"[00:01.00]Aa\r\n[00:02.00]Bb\r\n", true},
+    };
+    for (const Case& c : cases) {
+        WindowState state;
+        state.KasPath = WriteSong("song", {{1, "Aa"}, {2, "Bb"}}, c.bytes);
+        EXPECT_EQ(LoadLyrics(state, Settings()), std::nullopt) << c.what;
+        EXPECT_EQ(state.LyricsText, c.text) << c.what;
+        EXPECT_EQ(state.LyricsAreUtf8, c.utf8) << c.what;
+    }
+}
+
+TEST(DecodeUtf16Test, BrokenUnitsBecomeReplacementCharacters) {
+    std::string error;
+    std::unique_ptr<TextCodec> cp1252 = OpenCodePage("windows-1252", error);
+    // A lone surrogate, and an odd last byte.
+    const std::string bytes(
+        "\xFF\xFE"
+        "a\0\x00\xD8"
+        "b\0"
+        "c",
+        9);
+    DecodedText decoded = DecodeSongText(bytes, *cp1252);
+    EXPECT_EQ(decoded.text, u"a\uFFFDb\uFFFD");
+    EXPECT_TRUE(decoded.utf8);
+    EXPECT_EQ(HoldsOnlyAMark("\xFF\xFE"), MarkOnly::kMarkOnly);
+    EXPECT_EQ(HoldsOnlyAMark("\xEF\xBB\xBF"), MarkOnly::kMarkOnly);
+    EXPECT_EQ(HoldsOnlyAMark(""), MarkOnly::kEmpty);
+    EXPECT_EQ(HoldsOnlyAMark("\xEF\xBB\xBF"
+                             "a"),
+              MarkOnly::kNo);
 }
 
 TEST_F(LoadLyricsTest, AnEmptyKasPathDoesNothing) {

@@ -17,14 +17,27 @@ TEST(ShiftTagsTest, MovesEveryWellFormedTag) {
         // Damaged or longer tags, and tags inside a line, stay as they are.
         {u"[ab:cd.ef]a\r\n[100:00.00]b\r\nx [00:01.00]\r\n", 1,
          u"[ab:cd.ef]a\r\n[100:00.00]b\r\nx [00:01.00]\r\n"},
-        {u"[99:59.00]end", 5, u"[99:59.99]end"},
         {u"", 3, u""},
     };
     for (const Case& c : cases) {
         std::u16string text = c.before;
-        ShiftTags(text, c.seconds);
+        EXPECT_EQ(ShiftTags(text, c.seconds), std::nullopt);
         EXPECT_EQ(text, c.after) << c.seconds;
     }
+}
+
+TEST(ShiftTagsTest, RefusesToMoveATagBeyondWhatATagHolds) {
+    // Nothing moves when one line would reach 100 minutes: a clamped tag
+    // would put that line at the wrong time.
+    std::u16string text = u"[00:01.00]a\r\n[99:54.99]b\r\n[99:55.00]c\r\n";
+    const std::u16string before = text;
+    EXPECT_EQ(ShiftTags(text, 5.0), std::optional<std::int64_t>(3));
+    EXPECT_EQ(text, before);
+    EXPECT_EQ(ShiftTags(text, 4.99), std::nullopt);
+    EXPECT_EQ(text, u"[00:05.99]a\r\n[99:59.98]b\r\n[99:59.99]c\r\n");
+    EXPECT_EQ(TooLateAfterShift(3, 5),
+              "Moving the tags by 5 seconds takes line 3 to 100 minutes or more, which a tag "
+              "cannot hold. Nothing was written.");
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 namespace cantrel::testing {
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::vector<std::string>& environment, const std::string& workFolder) {
+                      const std::vector<std::string>& environment, const std::string& workFolder,
+                      const std::string& stdoutTo) {
     TempFolder folder;
     const std::string outPath = folder.PathOf("out");
     const std::string errPath = folder.PathOf("err");
@@ -25,7 +26,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     ProgramRun run;
     pid_t child = fork();
     if (child == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int out = open((stdoutTo.empty() ? outPath : stdoutTo).c_str(),
+                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);

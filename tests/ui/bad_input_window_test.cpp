@@ -70,7 +70,7 @@ class BadInputWindowTest : public QObject {
         QTest::newRow("KAS file of two bytes") << "two"
                                                << "holds no timing records";
         QTest::newRow("200 MB lyrics") << "huge"
-                                       << "more than the 8.0 MB";
+                                       << "more than the 8388608 bytes (8 MB)";
         QTest::newRow("no lyrics") << "none"
                                    << "There's no Lyrics for this karaoke file.";
     }

@@ -1,0 +1,131 @@
+#include "cli/common_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <thread>
+
+#include "platform/locale_numbers.h"
+
+namespace cantrel {
+
+namespace {
+
+constexpr double kMostSeconds = 6000.0;
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+}  // namespace
+
+RunSettings MakeRunSettings(const CommonOptions& common, std::ostream& err) {
+    RunSettings run;
+    if (common.codePage && common.codePage->empty()) {
+        err << "Error: --codepage needs a name, such as windows-1252 or cp1251.\n";
+        return run;
+    }
+    std::string error;
+    const std::string name = ChooseCodePageName(common.codePage);
+    run.codec = OpenCodePage(name, error);
+    if (!run.codec) {
+        err << "Error: " << error << "\n";
+        return run;
+    }
+    if (!KeepsAscii(*run.codec)) {
+        // UTF-16 and the like read every 8-bit file as one long line.
+        err << "Error: \"" << name
+            << "\" is not a code page lyrics files are written in: it does not keep ASCII "
+               "letters, digits and line ends as single bytes. (A lyrics file in UTF-16 with a "
+               "byte-order mark is read as UTF-16 without this option.)\n";
+        run.codec.reset();
+        return run;
+    }
+    run.settings =
+        std::make_unique<DocumentSettings>(DocumentSettings{*run.codec, UserDecimalSeparator()});
+    return run;
+}
+
+std::optional<double> ParseSeconds(std::string_view text) {
+    text = Trimmed(text);
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+    }
+    // from_chars knows no sign but '-', no "0x", and no blanks: exactly the
+    // plain numbers wanted, after the words "inf" and "nan" are turned away.
+    double value = 0.0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value) || std::fabs(value) >= kMostSeconds) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<unsigned> ParseJobs(std::string_view text) {
+    text = Trimmed(text);
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
+        value > kMostJobs) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+unsigned DefaultJobs() {
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostJobs);
+}
+
+void AddCodePageOption(CLI::App& command, CommonOptions& common) {
+    command.add_option("--codepage", common.codePage,
+                       "Code page of the song's files (default: $CANTREL_CODEPAGE, else "
+                       "windows-1252)");
+}
+
+CLI::Option* AddSecondsOption(CLI::App& command, const std::string& name,
+                              std::optional<std::string>& value, const std::string& help) {
+    return command.add_option(name, value, help)
+        ->check(CLI::Validator(
+            [name](std::string& text) -> std::string {
+                if (ParseSeconds(text)) {
+                    return {};
+                }
+                return name +
+                       " takes a number of seconds above -6000 and below 6000, such as 2.5 "
+                       "or -0.75, not \"" +
+                       text + "\"";
+            },
+            "SECONDS"));
+}
+
+void AddOffsetOption(CLI::App& command, std::optional<std::string>& offset) {
+    AddSecondsOption(command, "--offset", offset,
+                     "Move every tag by SECONDS (negative is earlier; a time below zero "
+                     "becomes zero), for timings that run early or late");
+}
+
+void AddJobsOption(CLI::App& command, std::optional<std::string>& jobs) {
+    command
+        .add_option("--jobs", jobs,
+                    "Songs converted at once, from 1 to " + std::to_string(kMostJobs) +
+                        " (default: one a core)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                if (ParseJobs(text)) {
+                    return {};
+                }
+                return "--jobs takes a number from 1 to " + std::to_string(kMostJobs) + ", not \"" +
+                       text + "\"";
+            },
+            "N"));
+}
+
+}  // namespace cantrel

@@ -1,0 +1,118 @@
+#include "cli/replace_committer.h"
+
+#include <algorithm>
+#include <set>
+
+namespace cantrel {
+
+void CommitSong(SongReport& song, std::vector<PreparedOutput>& outputs, DiskFlusher& flusher) {
+    for (PreparedOutput& output : outputs) {
+        std::string error;
+        if (!output.file.Commit(error)) {
+            song.outcome = SongOutcome::kWriteFailed;
+            song.message = error;
+            std::erase(song.written, output.file.Path());
+        } else if (output.file.KeptExisting()) {
+            std::erase(song.written, output.file.Path());
+            song.skipped.push_back(output.file.Path());
+        } else if (output.place.eachFile) {
+            flusher.NamedIn(output.file.Folder());
+        }
+    }
+    outputs.clear();
+    if (song.outcome == SongOutcome::kConverted && song.written.empty()) {
+        song.outcome = SongOutcome::kSkipped;
+    }
+}
+
+ReplaceCommitter::ReplaceCommitter(OrderedSongs& songs, DiskFlusher& flusher,
+                                   std::size_t mostWaiting)
+    : songs_(songs),
+      flusher_(flusher),
+      groupSize_(std::max<std::size_t>(1, std::min(kGroupSize, mostWaiting / 2))),
+      mostWaiting_(std::max<std::size_t>(1, mostWaiting)),
+      thread_([this] { Run(); }) {}
+
+ReplaceCommitter::~ReplaceCommitter() {
+    Finish();
+}
+
+void ReplaceCommitter::Add(std::size_t index, SongReport song,
+                           std::vector<PreparedOutput> outputs) {
+    std::unique_lock lock(mutex_);
+    // Waiting songs hold memory and open files: never let too many pile up.
+    roomLeft_.wait(lock, [this] { return waiting_.size() < mostWaiting_; });
+    waiting_.push_back({index, std::move(song), std::move(outputs)});
+    if (waiting_.size() >= groupSize_) {
+        groupReady_.notify_one();
+    }
+}
+
+void ReplaceCommitter::Hurry() {
+    {
+        std::lock_guard lock(mutex_);
+        hurry_ = true;
+    }
+    groupReady_.notify_one();
+}
+
+void ReplaceCommitter::Finish() {
+    {
+        std::lock_guard lock(mutex_);
+        if (finishing_) {
+            return;
+        }
+        finishing_ = true;
+    }
+    groupReady_.notify_one();
+    thread_.join();
+}
+
+void ReplaceCommitter::Run() {
+    for (;;) {
+        std::vector<Entry> group;
+        bool last = false;
+        {
+            std::unique_lock lock(mutex_);
+            groupReady_.wait(
+                lock, [this] { return finishing_ || hurry_ || waiting_.size() >= groupSize_; });
+            group.swap(waiting_);
+            hurry_ = false;
+            last = finishing_;
+        }
+        roomLeft_.notify_all();
+        if (!group.empty()) {
+            Commit(group);
+        }
+        if (last) {
+            return;
+        }
+    }
+}
+
+void ReplaceCommitter::Commit(std::vector<Entry>& group) {
+    std::set<int> fileSystems;
+    for (const Entry& entry : group) {
+        for (const PreparedOutput& output : entry.outputs) {
+            fileSystems.insert(output.place.fileSystem);
+        }
+    }
+    std::string error;
+    const bool flushed = flusher_.FlushFileSystems(fileSystems, error);
+    for (Entry& entry : group) {
+        if (flushed) {
+            CommitSong(entry.song, entry.outputs, flusher_);
+        } else {
+            // The new bytes may not be on the disk: the old files stay.
+            for (const PreparedOutput& output : entry.outputs) {
+                std::erase(entry.song.written, output.file.Path());
+            }
+            entry.outputs.clear();
+            entry.song.outcome = SongOutcome::kWriteFailed;
+            entry.song.message = error + " The existing files were kept.";
+        }
+        songs_.Deliver(entry.index, std::move(entry.song));
+    }
+}
+
+}  // namespace cantrel

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace cantrel {
+
+// Flushes a folder's entries (the names just given to files in it) to the
+// disk. False with a sentence for the user when the disk reports an error.
+bool FlushFolder(const std::string& folder, std::string& error);
+
+// Makes a batch's outputs durable at the least cost each file system allows.
+// Local file systems that flush all they hold with one call, and report any
+// error since the flusher started watching them, are flushed whole: once
+// before old files are replaced and once at the end. Anything else (network
+// and FUSE file systems, whose whole-file-system flush may reach no server)
+// gets each file flushed as it is written and each folder at the end.
+// Several threads may use one flusher.
+class DiskFlusher {
+  public:
+    DiskFlusher();
+    ~DiskFlusher();
+    DiskFlusher(const DiskFlusher&) = delete;
+    DiskFlusher& operator=(const DiskFlusher&) = delete;
+
+    struct Place {
+        int fileSystem = -1;    // an index for FlushFileSystems
+        bool eachFile = false;  // flush every file written there yourself
+    };
+
+    // Call before writing into `folder`: errors the disk meets from then on
+    // are reported by the flushes below.
+    bool Watch(const std::string& folder, Place& place, std::string& error);
+
+    // Flushes these file systems (indexes from Watch) now.
+    bool FlushFileSystems(const std::set<int>& fileSystems, std::string& error);
+
+    // A folder in which files flushed one by one were named: its entries are
+    // flushed at the end.
+    void NamedIn(const std::string& folder);
+
+    // Flushes everything watched and every folder named. On failure `error`
+    // names what may not be on the disk.
+    bool FlushAll(std::string& error);
+
+    // Tells flushers apart for callers that remember a Place.
+    unsigned long Id() const { return id_; }
+
+  private:
+    struct FileSystem {
+        int fd = -1;  // a folder on it, opened when it was first watched
+        std::string folder;
+        bool whole = false;
+    };
+
+    bool FlushLocked(std::size_t index, std::string& error);
+
+    const unsigned long id_;
+    std::mutex mutex_;
+    std::map<unsigned long, int> byDevice_;
+    std::vector<FileSystem> fileSystems_;
+    std::set<std::string> namedIn_;
+};
+
+}  // namespace cantrel

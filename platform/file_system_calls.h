@@ -1,0 +1,28 @@
+#pragma once
+
+namespace cantrel {
+
+// The few system calls that decide whether an output is named safely and
+// reaches the disk. They go through this table so that tests can play a disk
+// that fails to flush, or a file system without hard links, and see how the
+// program meets it; the program itself never changes them.
+struct FileSystemCalls {
+    int (*syncfs)(int fd);
+    int (*fsync)(int fd);
+    int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+    int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to,
+                     unsigned flags);
+    // Whether files with no name yet (O_TMPFILE) may be tried at all.
+    bool unnamedFiles;
+};
+
+const FileSystemCalls& Calls();
+
+// The real calls, for a test to start from.
+FileSystemCalls RealFileSystemCalls();
+
+// For tests only: swaps the table, returns the one it replaces. Not safe while
+// files are being written.
+FileSystemCalls ReplaceFileSystemCallsForTesting(const FileSystemCalls& calls);
+
+}  // namespace cantrel

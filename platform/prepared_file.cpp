@@ -1,0 +1,581 @@
+#include "platform/prepared_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <utility>
+
+#include "platform/disk_flush.h"
+#include "platform/file_system_calls.h"
+#include "platform/temporary_files.h"
+
+namespace cantrel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Quoted(const std::string& path) {
+    return "\"" + path + "\"";
+}
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
+mode_t CreationMask() {
+    // umask can only be read by setting it; do that once, before any threads.
+    static const mode_t mask = [] {
+        mode_t current = umask(022);
+        umask(current);
+        return current;
+    }();
+    return mask;
+}
+
+mode_t CreationMode() {
+    return static_cast<mode_t>(0666 & ~CreationMask());
+}
+
+bool WriteAll(int fd, std::string_view bytes, int& error) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Follows symbolic links to the file that would really be written.
+fs::path ResolveLinks(fs::path path) {
+    std::error_code ec;
+    for (int depth = 0; depth < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++depth) {
+        fs::path target = fs::read_symlink(path, ec);
+        if (ec) {
+            break;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
+}
+
+// The folder part of a path, as text: cheaper than taking it apart.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+const char* WhatItIs(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "a named pipe";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    return "something";
+}
+
+// Links an unnamed file under `target` through its entry in /proc/self/fd,
+// a folder opened once: walking /proc/self for every file costs more than
+// the link itself.
+int LinkThroughProc(int fd, const std::string& target) {
+    static const int descriptors = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::string name = std::to_string(fd);
+    if (descriptors >= 0) {
+        return Calls().linkat(descriptors, name.c_str(), AT_FDCWD, target.c_str(),
+                              AT_SYMLINK_FOLLOW);
+    }
+    return Calls().linkat(AT_FDCWD, ("/proc/self/fd/" + name).c_str(), AT_FDCWD, target.c_str(),
+                          AT_SYMLINK_FOLLOW);
+}
+
+// Links an unnamed file under `target`. Recent kernels link the descriptor
+// itself, which spares the lookup in /proc that otherwise costs as much as
+// the rest of writing the file; older ones (unless the program may search
+// every folder) refuse with ENOENT, and from the first refusal that /proc
+// turns out to mend, /proc is used.
+int LinkUnnamed(int fd, const std::string& target) {
+    static std::atomic<bool> direct{true};
+    if (!direct.load(std::memory_order_relaxed)) {
+        return LinkThroughProc(fd, target);
+    }
+    if (Calls().linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) {
+        return 0;
+    }
+    if (errno != ENOENT && errno != EPERM) {
+        return -1;  // a real answer: the target exists, the disk is full...
+    }
+    if (LinkThroughProc(fd, target) != 0) {
+        return -1;  // the folder itself is gone, say
+    }
+    direct.store(false, std::memory_order_relaxed);
+    return 0;
+}
+
+// How file systems without hard links (FUSE ones, FAT) refuse a link.
+bool LinksUnsupported(int error) {
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// How file systems refuse a rename that must not replace.
+bool NoReplaceUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+std::mutex unsafeNamingMutex;
+std::string unsafeNamingFolder;
+
+void NoteFolderWithoutSafeNaming(const std::string& folder) {
+    std::lock_guard lock(unsafeNamingMutex);
+    if (unsafeNamingFolder.empty()) {
+        unsafeNamingFolder = folder;
+    }
+}
+
+}  // namespace
+
+std::string FolderWithoutSafeNaming() {
+    std::lock_guard lock(unsafeNamingMutex);
+    return unsafeNamingFolder;
+}
+
+PreparedFile::PreparedFile(PreparedFile&& other) noexcept {
+    *this = std::move(other);
+}
+
+PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        shownPath_ = std::move(other.shownPath_);
+        target_ = std::move(other.target_);
+        temporary_ = std::exchange(other.temporary_, std::string());
+        folder_ = std::move(other.folder_);
+        kind_ = std::exchange(other.kind_, Kind::kNone);
+        fd_ = std::exchange(other.fd_, -1);
+        mode_ = other.mode_;
+        existing_ = other.existing_;
+        targetExisted_ = other.targetExisted_;
+        replacesContents_ = other.replacesContents_;
+        keptExisting_ = other.keptExisting_;
+        onlyIfStillEmpty_ = other.onlyIfStillEmpty_;
+        emptyDevice_ = other.emptyDevice_;
+        emptyInode_ = other.emptyInode_;
+    }
+    return *this;
+}
+
+PreparedFile::~PreparedFile() {
+    Discard();
+}
+
+void PreparedFile::Discard() {
+    // Removed before it is closed, so its lock says "in use" to the end.
+    if (!temporary_.empty()) {
+        RemoveTemporary(temporary_);
+        temporary_.clear();
+    }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    kind_ = Kind::kNone;
+}
+
+std::string PreparedFile::Failure(const std::string& reason) const {
+    return "Cannot write " + Quoted(shownPath_) + ": " + reason + ".";
+}
+
+bool PreparedFile::Prepare(const std::string& path, std::string_view bytes,
+                           const WriteOptions& options, bool flush, std::string& error) {
+    return Begin(path, options, error) && Append(bytes, error) && Finish(flush, error);
+}
+
+bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, std::string& error) {
+    Discard();
+    targetExisted_ = replacesContents_ = keptExisting_ = onlyIfStillEmpty_ = false;
+    if (path.empty()) {
+        error = "No file name was given.";
+        return false;
+    }
+    shownPath_ = path;
+    target_ = path;
+    existing_ = options.existing;
+
+    // One look at the target decides everything below. A missing folder is
+    // reported when the file cannot be made there.
+    struct stat info {};
+    bool exists = false;
+    if (!options.knownAbsent) {
+        if (::lstat(path.c_str(), &info) == 0) {
+            exists = true;
+        } else if (errno != ENOENT && errno != ENOTDIR) {
+            error = Failure(Reason(errno));
+            return false;
+        }
+    }
+    if (exists && S_ISLNK(info.st_mode)) {
+        // The link stays; what it leads to is what gets written.
+        struct stat destination {};
+        if (::stat(path.c_str(), &destination) == 0) {
+            target_ = ResolveLinks(fs::path(path)).string();
+            info = destination;
+        } else if (errno == ENOENT && existing_ == ExistingTarget::kReplace) {
+            target_ = ResolveLinks(fs::path(path)).string();  // a file yet to be made
+            exists = false;
+        } else if (errno == ENOENT) {
+            error = Failure("it is a symbolic link to a file that does not exist");
+            return false;
+        } else {
+            error = Failure(Reason(errno));
+            return false;
+        }
+    }
+    if (exists) {
+        if (S_ISDIR(info.st_mode)) {
+            error = Failure("it is a folder");
+            return false;
+        }
+        if (S_ISCHR(info.st_mode) && options.deviceAllowed) {
+            return OpenInPlace(error);
+        }
+        if (!S_ISREG(info.st_mode)) {
+            // Never opened: a pipe with no reader would block the open.
+            error =
+                Failure(std::string("it is ") + WhatItIs(info.st_mode) + ", not a regular file");
+            return false;
+        }
+        if (existing_ == ExistingTarget::kKeep ||
+            (existing_ == ExistingTarget::kKeepUnlessEmpty && info.st_size > 0)) {
+            keptExisting_ = true;
+            return false;
+        }
+        // The owner's bits decide for the owner, and root may write anything
+        // that has a write bit at all; only for others must the system be
+        // asked.
+        const uid_t user = ::geteuid();
+        if ((info.st_mode & 0222) == 0 ||
+            (user != 0 && (user == info.st_uid ? (info.st_mode & S_IWUSR) == 0
+                                               : ::access(target_.c_str(), W_OK) != 0))) {
+            error = Failure("the file is read-only");
+            return false;
+        }
+        onlyIfStillEmpty_ = existing_ == ExistingTarget::kKeepUnlessEmpty;
+        emptyDevice_ = info.st_dev;
+        emptyInode_ = info.st_ino;
+        targetExisted_ = true;
+        replacesContents_ = info.st_size > 0;
+        mode_ = info.st_mode & 07777;
+    } else {
+        mode_ = CreationMode();
+    }
+    folder_ = FolderOf(target_);
+
+    if (!exists && Calls().unnamedFiles) {
+        // A file with no name yet, given its name once complete: nothing
+        // half-written can ever be seen under the target's name.
+        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode_));
+        if (fd_ >= 0) {
+            kind_ = Kind::kUnnamed;
+            return true;
+        }
+    }
+    fd_ = CreateTemporary(folder_, NameOf(target_), mode_, temporary_);
+    if (fd_ < 0) {
+        error = CreationFailure(errno);
+        temporary_.clear();
+        return false;
+    }
+    kind_ = Kind::kNamedTemporary;
+    if (exists) {
+        // The replaced file keeps its owner, group and mode, as in an editor:
+        // the owner where the system allows it (root, or a group the user is
+        // in), then the mode, since a change of owner clears set-id bits.
+        if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
+            (void)::fchown(fd_, info.st_uid, info.st_gid);
+        }
+        (void)::fchmod(fd_, static_cast<mode_t>(mode_));
+    }
+    return true;
+}
+
+bool PreparedFile::OpenInPlace(std::string& error) {
+    // Without blocking, in case something else took the device's place.
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode)) {
+        const int reason = fd_ < 0 ? errno : EINVAL;
+        Discard();
+        error = Failure(reason == EINVAL ? std::string("it is not a device") : Reason(reason));
+        return false;
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    kind_ = Kind::kInPlace;
+    folder_ = FolderOf(target_);
+    return true;
+}
+
+std::string PreparedFile::CreationFailure(int reason) const {
+    struct stat info {};
+    if (::stat(folder_.c_str(), &info) != 0) {
+        return errno == ENOENT || errno == ENOTDIR
+                   ? Failure("the folder " + Quoted(folder_) + " does not exist")
+                   : Failure(Reason(errno));
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return Failure(Quoted(folder_) + " is not a folder");
+    }
+    if (reason == ENOENT) {
+        return Failure("the folder " + Quoted(folder_) + " does not take new files");
+    }
+    return Failure(Reason(reason));
+}
+
+bool PreparedFile::Append(std::string_view bytes, std::string& error) {
+    int writeError = 0;
+    if (fd_ < 0 || !WriteAll(fd_, bytes, writeError)) {
+        error = Failure(Reason(writeError));
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool PreparedFile::Finish(bool flush, std::string& error) {
+    if (fd_ < 0) {
+        error = Failure("it was never opened");
+        return false;
+    }
+    if (kind_ == Kind::kInPlace) {
+        const bool closed = ::close(fd_) == 0;
+        const int reason = errno;
+        fd_ = -1;
+        if (!closed) {
+            error = Failure(Reason(reason));
+            kind_ = Kind::kNone;
+            return false;
+        }
+        return true;
+    }
+    // The file stays open, and so locked, until it is committed.
+    if (flush && Calls().fsync(fd_) != 0) {
+        error = Failure("its bytes could not be flushed to the disk: " + Reason(errno));
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool PreparedFile::Commit(std::string& error) {
+    switch (kind_) {
+        case Kind::kUnnamed:
+            return CommitUnnamed(error);
+        case Kind::kNamedTemporary:
+            return CommitNamed(error);
+        case Kind::kInPlace:
+            kind_ = Kind::kNone;
+            return true;
+        case Kind::kNone:
+            break;
+    }
+    error = Failure("it was not written");
+    return false;
+}
+
+bool PreparedFile::KeepWhatAppeared(std::string& error) {
+    struct stat info {};
+    if (::stat(target_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        keptExisting_ = true;
+        return true;
+    }
+    error = Failure("something that is not a regular file took its place meanwhile");
+    return false;
+}
+
+bool PreparedFile::CommitUnnamed(std::string& error) {
+    if (LinkUnnamed(fd_, target_) == 0) {
+        ::close(fd_);
+        fd_ = -1;
+        kind_ = Kind::kNone;
+        return true;
+    }
+    const int reason = errno;
+    if (reason != EEXIST) {
+        Discard();
+        error = Failure(Reason(reason));
+        return false;
+    }
+    if (existing_ != ExistingTarget::kReplace) {
+        // Someone made the target meanwhile, and it is theirs.
+        Discard();
+        return KeepWhatAppeared(error);
+    }
+    // Replacing what appeared: name the file beside the target first, then
+    // rename it over as for any existing file.
+    const int unnamed = std::exchange(fd_, -1);
+    std::string temporary;
+    const int placeholder = CreateTemporary(folder_, NameOf(target_), mode_, temporary);
+    bool named = false;
+    if (placeholder >= 0) {
+        ::close(placeholder);
+        ::unlink(temporary.c_str());
+        named = LinkUnnamed(unnamed, temporary) == 0;
+        if (!named) {
+            ForgetTemporary(temporary);
+        }
+    }
+    const int linkError = errno;
+    ::close(unnamed);
+    kind_ = Kind::kNone;
+    if (!named) {
+        error = Failure(Reason(linkError));
+        return false;
+    }
+    if (::rename(temporary.c_str(), target_.c_str()) != 0) {
+        error = Failure(Reason(errno));
+        RemoveTemporary(temporary);
+        return false;
+    }
+    ForgetTemporary(temporary);
+    return true;
+}
+
+bool PreparedFile::CommitNamed(std::string& error) {
+    if (onlyIfStillEmpty_) {
+        // The empty file may have been filled in by hand while this one was
+        // written: then it is kept. Checked right before the rename.
+        struct stat now {};
+        if (::lstat(target_.c_str(), &now) != 0 && errno == ENOENT) {
+            return NameWithoutReplacing(error);
+        }
+        if (!S_ISREG(now.st_mode) || now.st_size != 0 || now.st_dev != emptyDevice_ ||
+            now.st_ino != emptyInode_) {
+            Discard();
+            return KeepWhatAppeared(error);
+        }
+    } else if (!targetExisted_ && existing_ != ExistingTarget::kReplace) {
+        return NameWithoutReplacing(error);
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const int reason = errno;
+        Discard();
+        error = Failure(Reason(reason));
+        return false;
+    }
+    ForgetTemporary(temporary_);
+    temporary_.clear();
+    Discard();
+    return true;
+}
+
+bool PreparedFile::NameWithoutReplacing(std::string& error) {
+    // A link, unlike a rename, never takes the place of a file someone made
+    // meanwhile.
+    const FileSystemCalls& calls = Calls();
+    if (calls.linkat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), 0) == 0) {
+        Discard();  // the temporary name goes, the file stays under the target's
+        return true;
+    }
+    int reason = errno;
+    if (reason == EEXIST) {
+        Discard();
+        return KeepWhatAppeared(error);
+    }
+    if (LinksUnsupported(reason)) {
+        // Without hard links, a rename that refuses to replace does the same.
+        if (calls.renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
+                            RENAME_NOREPLACE) == 0) {
+            ForgetTemporary(temporary_);
+            temporary_.clear();
+            Discard();
+            return true;
+        }
+        reason = errno;
+        if (reason == EEXIST) {
+            Discard();
+            return KeepWhatAppeared(error);
+        }
+        if (NoReplaceUnsupported(reason)) {
+            // Neither: the name is claimed with an empty file that only a
+            // file made by nobody else can take, then ours replaces the
+            // claim. Another program's file is never replaced; at worst a
+            // power cut leaves the empty claim, which a later run writes.
+            NoteFolderWithoutSafeNaming(folder_);
+            const int claim = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                                     static_cast<mode_t>(mode_));
+            if (claim < 0) {
+                reason = errno;
+                Discard();
+                if (reason == EEXIST) {
+                    return KeepWhatAppeared(error);
+                }
+                error = Failure(Reason(reason));
+                return false;
+            }
+            ::close(claim);
+            if (::rename(temporary_.c_str(), target_.c_str()) == 0) {
+                ForgetTemporary(temporary_);
+                temporary_.clear();
+                Discard();
+                return true;
+            }
+            reason = errno;
+        }
+    }
+    Discard();
+    error = Failure(Reason(reason));
+    return false;
+}
+
+WriteOutcome WriteFileDurably(const std::string& path, std::string_view bytes,
+                              const WriteOptions& options, std::string& error) {
+    PreparedFile file;
+    if (!file.Begin(path, options, error)) {
+        return file.KeptExisting() ? WriteOutcome::kKept : WriteOutcome::kFailed;
+    }
+    const bool inPlace = file.WrittenInPlace();
+    if (!inPlace) {
+        RemoveStaleTemporaries(file.Folder(), NameOf(file.Target()));
+    }
+    if (!file.Append(bytes, error) || !file.Finish(!inPlace, error) || !file.Commit(error)) {
+        return WriteOutcome::kFailed;
+    }
+    if (file.KeptExisting()) {
+        return WriteOutcome::kKept;
+    }
+    if (!inPlace && !FlushFolder(file.Folder(), error)) {
+        error += " " + Quoted(path) + " may not be on the disk.";
+        return WriteOutcome::kFailed;
+    }
+    return WriteOutcome::kWritten;
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& error,
+                         const WriteOptions& options) {
+    return WriteFileDurably(path, bytes, options, error) == WriteOutcome::kWritten;
+}
+
+}  // namespace cantrel

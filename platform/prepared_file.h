@@ -1,0 +1,125 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace cantrel {
+
+// What to do when the target already exists.
+enum class ExistingTarget {
+    kReplace,          // replace it (the window after its question; --overwrite)
+    kKeep,             // leave it alone, whatever it holds
+    kKeepUnlessEmpty,  // leave it alone unless it is empty: an empty output is
+                       // what a power cut can leave, and holds nothing to keep
+};
+
+struct WriteOptions {
+    ExistingTarget existing = ExistingTarget::kReplace;
+    // A character device the user named (/dev/null, a terminal) is written
+    // in place; any other target that is not a regular file is refused.
+    bool deviceAllowed = false;
+    // The caller has just seen that the target does not exist (one listing
+    // of a folder is cheaper than a look at each file); it is not looked at
+    // again until the file takes its name.
+    bool knownAbsent = false;
+};
+
+enum class WriteOutcome { kWritten, kKept, kFailed };
+
+// Writes `bytes` over `path` so that the file is either replaced completely or
+// left exactly as it was, and is on the disk when this returns true: the bytes
+// go to a file beside the target that takes the target's name only once
+// complete and flushed, and the folder is flushed after. A symbolic link is
+// kept and its target replaced. Refused with a sentence for the user: a
+// read-only target, a folder, a pipe or device (unless allowed), a missing
+// folder.
+// kKept (with no error) when the options keep the existing target. Stale
+// temporaries of the target left by a killed run are removed on the way.
+WriteOutcome WriteFileDurably(const std::string& path, std::string_view bytes,
+                              const WriteOptions& options, std::string& error);
+
+// The same, replacing any existing target unless the options say otherwise;
+// true once written.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& error,
+                         const WriteOptions& options = {});
+
+// The same in steps, for writing many files at once: Begin, Append, Finish
+// and, once the caller is ready to put it in place, Commit. A file that is
+// never committed is removed, and leaves nothing behind.
+class PreparedFile {
+  public:
+    PreparedFile() = default;
+    PreparedFile(PreparedFile&& other) noexcept;
+    PreparedFile& operator=(PreparedFile&& other) noexcept;
+    PreparedFile(const PreparedFile&) = delete;
+    PreparedFile& operator=(const PreparedFile&) = delete;
+    ~PreparedFile();
+
+    // Looks at the target and opens the file to write. False either with an
+    // error, or with none and KeptExisting() true when the target is to be
+    // left alone.
+    bool Begin(const std::string& path, const WriteOptions& options, std::string& error);
+    bool Append(std::string_view bytes, std::string& error);
+    // With `flush`, the bytes are on the disk when this returns true.
+    bool Finish(bool flush, std::string& error);
+    // Puts the file in its target's place. Under a keeping option, a target
+    // someone made since Begin is left alone: the file is dropped and
+    // KeptExisting() turns true.
+    bool Commit(std::string& error);
+
+    bool KeptExisting() const { return keptExisting_; }
+    // Whether the commit replaces a file that held something at Begin: its
+    // new bytes must be on the disk before the old ones go.
+    bool ReplacesContents() const { return replacesContents_; }
+    // The path the file was begun with, and the file really written (a
+    // link's destination).
+    const std::string& Path() const { return shownPath_; }
+    const std::string& Target() const { return target_; }
+    bool WrittenInPlace() const { return kind_ == Kind::kInPlace; }
+    // The folder the file is named in.
+    const std::string& Folder() const { return folder_; }
+
+    // Writes all of `bytes` from Begin to Commit in one call.
+    bool Prepare(const std::string& path, std::string_view bytes, const WriteOptions& options,
+                 bool flush, std::string& error);
+
+  private:
+    void Discard();
+    bool OpenInPlace(std::string& error);
+    std::string CreationFailure(int reason) const;
+    bool CommitUnnamed(std::string& error);
+    bool CommitNamed(std::string& error);
+    // Gives the temporary the target's name unless something is there.
+    bool NameWithoutReplacing(std::string& error);
+    // What appeared at the target while the file was written: kept when it is
+    // a file the user could have made, a failure otherwise.
+    bool KeepWhatAppeared(std::string& error);
+    std::string Failure(const std::string& reason) const;
+
+    std::string shownPath_;
+    std::string target_;     // the file really written (a link's destination)
+    std::string temporary_;  // the named temporary, while there is one
+    std::string folder_;
+    enum class Kind { kNone, kInPlace, kNamedTemporary, kUnnamed };
+    Kind kind_ = Kind::kNone;
+    int fd_ = -1;
+    unsigned mode_ = 0;
+    ExistingTarget existing_ = ExistingTarget::kReplace;
+    bool targetExisted_ = false;
+    bool replacesContents_ = false;
+    bool keptExisting_ = false;
+    // The empty file found at Begin under kKeepUnlessEmpty, replaced only if
+    // it is still that same empty file at the commit.
+    bool onlyIfStillEmpty_ = false;
+    dev_t emptyDevice_ = 0;
+    ino_t emptyInode_ = 0;
+};
+
+// Where this run found a file system that can neither link nor rename
+// without replacing: outputs there took their names by first creating an
+// empty file. Empty when none was found.
+std::string FolderWithoutSafeNaming();
+
+}  // namespace cantrel

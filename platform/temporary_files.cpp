@@ -1,0 +1,224 @@
+#include "platform/temporary_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <unordered_set>
+
+namespace cantrel {
+
+namespace {
+
+constexpr std::size_t kSuffixLength = 8;
+constexpr char kSuffixLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+// The longest name most file systems take (ext4, XFS, Btrfs, tmpfs...).
+constexpr std::size_t kLongestName = NAME_MAX;
+
+// When this run began: a temporary written since then may be another run's
+// that has not taken its lock yet.
+const timespec kRunStart = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+struct Registry {
+    std::mutex mutex;
+    std::unordered_set<std::string> paths;
+};
+
+Registry& Live() {
+    static Registry registry;
+    return registry;
+}
+
+// "." + the target's name, cut (between characters) so that the whole
+// temporary name fits, + ".".
+std::string PrefixFor(std::string_view name) {
+    const std::size_t room = kLongestName - 2 - kSuffixLength;
+    std::size_t keep = std::min(name.size(), room);
+    if (keep < name.size()) {
+        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
+            --keep;
+        }
+    }
+    std::string prefix = ".";
+    prefix.append(name.substr(0, keep));
+    prefix += '.';
+    return prefix;
+}
+
+bool IsSuffix(std::string_view text) {
+    return text.size() == kSuffixLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
+}
+
+std::string RandomSuffix() {
+    static std::atomic<unsigned long> counter{0};
+    thread_local std::mt19937_64 random{std::random_device{}() ^
+                                        std::hash<std::thread::id>{}(std::this_thread::get_id())};
+    std::uint64_t bits = random() ^ counter++;
+    std::string suffix;
+    for (std::size_t k = 0; k < kSuffixLength; ++k) {
+        suffix += kSuffixLetters[bits % 36];
+        bits /= 36;
+    }
+    return suffix;
+}
+
+bool WrittenBeforeThisRun(const struct stat& info) {
+    return info.st_mtim.tv_sec < kRunStart.tv_sec ||
+           (info.st_mtim.tv_sec == kRunStart.tv_sec && info.st_mtim.tv_nsec < kRunStart.tv_nsec);
+}
+
+// Removes `path` if it is a file nobody holds that was written before this
+// run.
+bool RemoveIfStale(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    bool removed = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && WrittenBeforeThisRun(info) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        removed = ::unlink(path.c_str()) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+std::vector<std::string> NamesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::string_view(entry->d_name).starts_with(prefix)) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(dir);
+    return names;
+}
+
+}  // namespace
+
+int CreateTemporary(const std::string& folder, std::string_view name, unsigned mode,
+                    std::string& path) {
+    const std::string prefix = PrefixFor(name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = folder;
+        path += '/';
+        path += prefix;
+        path += RandomSuffix();
+        Registry& live = Live();
+        // Made and remembered in one step, so an interrupt either sees it or
+        // finds nothing on the disk.
+        std::lock_guard lock(live.mutex);
+        const int fd =
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        if (fd >= 0) {
+            // Never contended: the file is new. A lock that cannot be taken
+            // (a file system without locks) only means the temporary looks
+            // abandoned to another run after a while.
+            (void)::flock(fd, LOCK_EX | LOCK_NB);
+            live.paths.insert(path);
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void ForgetTemporary(const std::string& path) {
+    Registry& live = Live();
+    std::lock_guard lock(live.mutex);
+    live.paths.erase(path);
+}
+
+void RemoveTemporary(const std::string& path) {
+    Registry& live = Live();
+    std::lock_guard lock(live.mutex);
+    ::unlink(path.c_str());
+    live.paths.erase(path);
+}
+
+bool IsTemporaryOf(std::string_view candidate, std::string_view name) {
+    const std::string prefix = PrefixFor(name);
+    return candidate.size() == prefix.size() + kSuffixLength && candidate.starts_with(prefix) &&
+           IsSuffix(candidate.substr(prefix.size()));
+}
+
+std::size_t RemoveStaleTemporaries(const std::string& folder, std::string_view name,
+                                   const std::vector<std::string>* sortedNames) {
+    const std::string prefix = PrefixFor(name);
+    std::vector<std::string> found;
+    if (sortedNames != nullptr) {
+        for (auto it = std::lower_bound(sortedNames->begin(), sortedNames->end(), prefix);
+             it != sortedNames->end() && it->starts_with(prefix); ++it) {
+            found.push_back(*it);
+        }
+    } else {
+        found = NamesStartingWith(folder, prefix);
+    }
+    std::size_t removed = 0;
+    for (const std::string& candidate : found) {
+        if (IsTemporaryOf(candidate, name) && RemoveIfStale(folder + "/" + candidate)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void RemoveTemporariesOnInterrupt() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaddset(&signals, signal);
+    }
+    // Every thread started from here on inherits the block, so only the
+    // thread below ever takes these signals, at a moment when it can lock.
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread([signals] {
+        int signal = 0;
+        if (sigwait(&signals, &signal) != 0) {
+            return;
+        }
+        Registry& live = Live();
+        // Kept locked: no temporary can be made after these are gone.
+        live.mutex.lock();
+        for (const std::string& path : live.paths) {
+            ::unlink(path.c_str());
+        }
+        constexpr char kNote[] = "Interrupted: the files being written were removed.\n";
+        (void)!::write(STDERR_FILENO, kNote, sizeof kNote - 1);
+        // End as the signal itself would have ended the program, so a
+        // calling shell or script sees that it was interrupted.
+        ::signal(signal, SIG_DFL);
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        ::raise(signal);
+        ::_exit(128 + signal);
+    }).detach();
+}
+
+}  // namespace cantrel

@@ -1,0 +1,388 @@
+#include "platform/prepared_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/disk_flush.h"
+#include "platform/file_system_calls.h"
+#include "platform/temporary_files.h"
+#include "support/temp_folder.h"
+
+namespace cantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+using testing::TempFolder;
+
+std::vector<std::string> NamesIn(const TempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Puts a table of file-system calls in place for one test.
+class CallsInPlace {
+  public:
+    explicit CallsInPlace(const FileSystemCalls& calls)
+        : previous_(ReplaceFileSystemCallsForTesting(calls)) {}
+    ~CallsInPlace() { ReplaceFileSystemCallsForTesting(previous_); }
+
+  private:
+    FileSystemCalls previous_;
+};
+
+int FailWithEio(int) {
+    errno = EIO;
+    return -1;
+}
+
+int NoHardLinks(int, const char*, int, const char*, int) {
+    errno = ENOSYS;  // what a FUSE file system without link says
+    return -1;
+}
+
+int NoRenameFlags(int, const char*, int, const char*, unsigned) {
+    errno = EINVAL;
+    return -1;
+}
+
+TEST(ReplaceFileContentsTest, WritesNewAndReplacesOldCompletely) {
+    TempFolder folder;
+    std::string error;
+    std::string target = folder.PathOf("out.lrc");
+    ASSERT_TRUE(ReplaceFileContents(target, "a much longer first version", error)) << error;
+    ASSERT_TRUE(ReplaceFileContents(target, "short", error)) << error;
+    EXPECT_EQ(ReadBytes(target), "short");
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"out.lrc"});  // nothing beside it
+}
+
+TEST(ReplaceFileContentsTest, RefusesAndKeepsTheOldFile) {
+    TempFolder folder;
+    std::string error;
+    std::string readOnly = folder.Write("locked.lrc", "keep me");
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+    fs::create_directory(folder.Path() / "dir.lrc");
+    ASSERT_EQ(::mkfifo(folder.PathOf("pipe.lrc").c_str(), 0600), 0);
+    folder.Write("file", "x");
+
+    struct Case {
+        std::string path;
+        bool deviceAllowed;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {readOnly, false, "read-only"},
+        {folder.PathOf("dir.lrc"), false, "is a folder"},
+        {folder.PathOf("missing/out.lrc"), false,
+         "the folder \"" + folder.PathOf("missing") + "\" does not exist"},
+        {folder.PathOf("file/out.lrc"), false, "\"" + folder.PathOf("file") + "\" is not a folder"},
+        {"", false, "No file name"},
+        // A pipe with no reader would block an open for ever: never opened.
+        {folder.PathOf("pipe.lrc"), true, "it is a named pipe, not a regular file"},
+        {"/dev/full", false, "it is a device, not a regular file"},
+        {"/dev/full", true, "No space left"},
+        {"/proc/report.json", false, "the folder \"/proc\" does not take new files"},
+    };
+    for (const Case& c : cases) {
+        error.clear();
+        WriteOptions options;
+        options.deviceAllowed = c.deviceAllowed;
+        EXPECT_FALSE(ReplaceFileContents(c.path, "new bytes", error, options)) << c.path;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
+    }
+    EXPECT_EQ(ReadBytes(readOnly), "keep me");
+    EXPECT_EQ(NamesIn(folder),
+              (std::vector<std::string>{"dir.lrc", "file", "locked.lrc", "pipe.lrc"}));
+}
+
+TEST(ReplaceFileContentsTest, KeepsASymbolicLinkAndReplacesItsTarget) {
+    TempFolder folder;
+    std::string error;
+    std::string real = folder.Write("real.lrc", "old");
+    fs::create_symlink("real.lrc", folder.Path() / "link.lrc");
+    ASSERT_TRUE(ReplaceFileContents(folder.PathOf("link.lrc"), "new", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(folder.Path() / "link.lrc"));
+    EXPECT_EQ(ReadBytes(real), "new");
+}
+
+TEST(ReplaceFileContentsTest, KeepsTheOwnerGroupAndModeOfTheReplacedFile) {
+    TempFolder folder;
+    std::string error;
+    const std::string target = folder.Write("shared.lrc", "old");
+    ASSERT_EQ(::chmod(target.c_str(), 02640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        // Someone else's file, replaced by root: still theirs afterwards.
+        ASSERT_EQ(::chown(target.c_str(), 1234, 5678), 0);
+        ASSERT_EQ(::chmod(target.c_str(), 02640), 0);
+    }
+    ASSERT_TRUE(ReplaceFileContents(target, "new", error)) << error;
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 02640u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 1234u);
+        EXPECT_EQ(info.st_gid, 5678u);
+    }
+    EXPECT_EQ(ReadBytes(target), "new");
+}
+
+TEST(ReplaceFileContentsTest, ReplacesAFileWhoseNameTakesTheWholeLimit) {
+    TempFolder folder;
+    std::string error;
+    const std::string name = std::string(251, 'n') + ".lrc";  // 255 bytes
+    const std::string target = folder.Write(name, "old");
+    ASSERT_TRUE(ReplaceFileContents(target, "new", error)) << error;
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{name});
+}
+
+TEST(ReplaceFileContentsTest, AFailedFlushKeepsTheOldFileAndSaysSo) {
+    TempFolder folder;
+    const std::string target = folder.Write("song.lrc", "old");
+    FileSystemCalls calls = RealFileSystemCalls();
+    calls.fsync = FailWithEio;
+    CallsInPlace failing(calls);
+    std::string error;
+    EXPECT_FALSE(ReplaceFileContents(target, "new", error));
+    EXPECT_NE(error.find("could not be flushed to the disk: Input/output error"), std::string::npos)
+        << error;
+    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"song.lrc"});
+}
+
+// What each option does with what may stand where the file goes.
+TEST(PreparedFileTest, ExistingTargetsAreKeptReplacedOrRefused) {
+    enum Result { kWritten, kKept, kRefused };
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&)> setUp;
+        Result replace;
+        Result keep;
+        Result keepUnlessEmpty;
+    };
+    const Case cases[] = {
+        {"nothing", [](const TempFolder&) {}, kWritten, kWritten, kWritten},
+        {"an empty file", [](const TempFolder& f) { f.Write("out.lrc", ""); }, kWritten, kKept,
+         kWritten},
+        {"a corrected file", [](const TempFolder& f) { f.Write("out.lrc", "mine"); }, kWritten,
+         kKept, kKept},
+        {"a link to a corrected file",
+         [](const TempFolder& f) {
+             f.Write("real.lrc", "mine");
+             fs::create_symlink("real.lrc", f.Path() / "out.lrc");
+         },
+         kWritten, kKept, kKept},
+        {"a link that leads nowhere",
+         [](const TempFolder& f) { fs::create_symlink("gone.lrc", f.Path() / "out.lrc"); },
+         kWritten, kRefused, kRefused},
+        {"a folder", [](const TempFolder& f) { fs::create_directory(f.Path() / "out.lrc"); },
+         kRefused, kRefused, kRefused},
+        {"a named pipe", [](const TempFolder& f) { ::mkfifo(f.PathOf("out.lrc").c_str(), 0600); },
+         kRefused, kRefused, kRefused},
+    };
+    for (const Case& c : cases) {
+        for (ExistingTarget existing :
+             {ExistingTarget::kReplace, ExistingTarget::kKeep, ExistingTarget::kKeepUnlessEmpty}) {
+            TempFolder folder;
+            c.setUp(folder);
+            const std::vector<std::string> before = NamesIn(folder);
+            WriteOptions options;
+            options.existing = existing;
+            std::string error;
+            const WriteOutcome outcome =
+                WriteFileDurably(folder.PathOf("out.lrc"), "new", options, error);
+            const Result expected = existing == ExistingTarget::kReplace ? c.replace
+                                    : existing == ExistingTarget::kKeep  ? c.keep
+                                                                         : c.keepUnlessEmpty;
+            const std::string context =
+                std::string(c.what) + ", option " + std::to_string(static_cast<int>(existing));
+            switch (expected) {
+                case kWritten:
+                    EXPECT_EQ(outcome, WriteOutcome::kWritten) << context << ": " << error;
+                    EXPECT_EQ(ReadBytes(folder.PathOf("out.lrc")), "new") << context;
+                    break;
+                case kKept:
+                    EXPECT_EQ(outcome, WriteOutcome::kKept) << context << ": " << error;
+                    EXPECT_EQ(NamesIn(folder), before) << context;
+                    break;
+                case kRefused:
+                    EXPECT_EQ(outcome, WriteOutcome::kFailed) << context;
+                    EXPECT_FALSE(error.empty()) << context;
+                    EXPECT_EQ(NamesIn(folder), before) << context;
+                    break;
+            }
+        }
+    }
+}
+
+TEST(PreparedFileTest, ANewFileAppearsOnlyWhenCommitted) {
+    TempFolder folder;
+    std::string error;
+    const std::string target = folder.PathOf("new.lrc");
+    {
+        PreparedFile file;
+        ASSERT_TRUE(file.Prepare(target, "complete", {}, false, error)) << error;
+        EXPECT_FALSE(fs::exists(target));
+        ASSERT_TRUE(file.Commit(error)) << error;
+    }
+    EXPECT_EQ(ReadBytes(target), "complete");
+    {
+        // Never committed: nothing is left behind, the old file stays.
+        PreparedFile file;
+        ASSERT_TRUE(file.Prepare(target, "abandoned", {}, false, error)) << error;
+    }
+    EXPECT_EQ(ReadBytes(target), "complete");
+    EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"new.lrc"});
+
+    // Made by someone else between preparing and committing: replaced.
+    const std::string raced = folder.PathOf("raced.lrc");
+    PreparedFile file;
+    ASSERT_TRUE(file.Prepare(raced, "ours", {}, false, error)) << error;
+    folder.Write("raced.lrc", "theirs");
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_EQ(ReadBytes(raced), "ours");
+}
+
+// A file made by someone else while ours was written stays theirs, whether
+// the file system links files, only renames without replacing, or neither.
+TEST(PreparedFileTest, AFileMadeMeanwhileIsKeptOnEveryKindOfFileSystem) {
+    struct Kind {
+        const char* what;
+        FileSystemCalls calls;
+        bool notesUnsafeNaming;
+    };
+    FileSystemCalls noLinks = RealFileSystemCalls();
+    noLinks.unnamedFiles = false;
+    noLinks.linkat = NoHardLinks;
+    FileSystemCalls neither = noLinks;
+    neither.renameat2 = NoRenameFlags;
+    const Kind kinds[] = {
+        {"links", RealFileSystemCalls(), false},
+        {"no hard links", noLinks, false},
+        {"no links and no rename flags", neither, true},
+    };
+    for (const Kind& kind : kinds) {
+        CallsInPlace calls(kind.calls);
+        TempFolder folder;
+        std::string error;
+        WriteOptions keep;
+        keep.existing = ExistingTarget::kKeepUnlessEmpty;
+
+        PreparedFile raced;
+        ASSERT_TRUE(raced.Prepare(folder.PathOf("raced.lrc"), "ours", keep, false, error)) << error;
+        PreparedFile alone;
+        ASSERT_TRUE(alone.Prepare(folder.PathOf("alone.lrc"), "ours", keep, false, error)) << error;
+        folder.Write("raced.lrc", "theirs");
+        ASSERT_TRUE(raced.Commit(error)) << kind.what << ": " << error;
+        ASSERT_TRUE(alone.Commit(error)) << kind.what << ": " << error;
+        EXPECT_TRUE(raced.KeptExisting()) << kind.what;
+        EXPECT_FALSE(alone.KeptExisting()) << kind.what;
+        EXPECT_EQ(ReadBytes(folder.PathOf("raced.lrc")), "theirs") << kind.what;
+        EXPECT_EQ(ReadBytes(folder.PathOf("alone.lrc")), "ours") << kind.what;
+        EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"alone.lrc", "raced.lrc"}))
+            << kind.what;
+        EXPECT_EQ(!FolderWithoutSafeNaming().empty(), kind.notesUnsafeNaming) << kind.what;
+    }
+}
+
+TEST(PreparedFileTest, AnEmptyOutputFilledInMeanwhileIsKept) {
+    TempFolder folder;
+    std::string error;
+    const std::string target = folder.Write("empty.lrc", "");
+    WriteOptions keep;
+    keep.existing = ExistingTarget::kKeepUnlessEmpty;
+
+    PreparedFile file;
+    ASSERT_TRUE(file.Prepare(target, "written again", keep, false, error)) << error;
+    EXPECT_FALSE(file.ReplacesContents());  // nothing old to wait for
+    {
+        // Filled in by hand, in place, while the batch ran.
+        std::ofstream(target, std::ios::app) << "by hand";
+    }
+    ASSERT_TRUE(file.Commit(error)) << error;
+    EXPECT_TRUE(file.KeptExisting());
+    EXPECT_EQ(ReadBytes(target), "by hand");
+
+    // Still empty at the commit: written.
+    const std::string other = folder.Write("other.lrc", "");
+    PreparedFile again;
+    ASSERT_TRUE(again.Prepare(other, "written again", keep, false, error)) << error;
+    ASSERT_TRUE(again.Commit(error)) << error;
+    EXPECT_FALSE(again.KeptExisting());
+    EXPECT_EQ(ReadBytes(other), "written again");
+}
+
+TEST(TemporaryFilesTest, OnlyTemporariesOfAKilledRunAreRemoved) {
+    TempFolder folder;
+    auto temporary = [&](const std::string& name, bool old) {
+        const std::string path = folder.Write(name, "half");
+        if (old) {
+            utimbuf longAgo{1000000000, 1000000000};
+            ::utime(path.c_str(), &longAgo);
+        }
+        return path;
+    };
+    temporary(".song.lrc.k3x9q2ab", true);   // left by a killed run
+    temporary(".song.lrc.k3x9q2", true);     // not our pattern
+    temporary(".song.lrc.K3X9Q2AB", true);   // nor this
+    temporary(".other.lrc.k3x9q2ab", true);  // another output's
+    temporary(".song.lrc.fresh000", false);  // another run's, just begun
+    const std::string held = temporary(".song.lrc.held0000", true);
+    const int holder = ::open(held.c_str(), O_RDONLY);  // a run still writing it
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+
+    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "song.lrc"), 1u);
+    ::close(holder);
+    EXPECT_EQ(
+        NamesIn(folder),
+        (std::vector<std::string>{".other.lrc.k3x9q2ab", ".song.lrc.K3X9Q2AB", ".song.lrc.fresh000",
+                                  ".song.lrc.held0000", ".song.lrc.k3x9q2"}));
+
+    // The same through a listing the caller already has.
+    std::vector<std::string> names = NamesIn(folder);
+    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "song.lrc", &names), 1u);  // held
+    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "other.lrc", &names), 1u);
+
+    // A name at the limit has its temporaries cut to fit.
+    const std::string longName = std::string(251, 'n') + ".lrc";
+    EXPECT_TRUE(IsTemporaryOf("." + longName.substr(0, 245) + ".abcdefgh", longName));
+    EXPECT_FALSE(IsTemporaryOf("." + longName + ".abcdefgh", longName));
+}
+
+TEST(DiskFlusherTest, AFailedFlushNamesWhatMayNotBeOnTheDisk) {
+    TempFolder folder;
+    std::string error;
+    DiskFlusher flusher;
+    DiskFlusher::Place place;
+    ASSERT_TRUE(flusher.Watch(folder.Path().string(), place, error)) << error;
+    flusher.NamedIn(folder.Path().string());
+    ASSERT_TRUE(flusher.FlushAll(error)) << error;
+
+    FileSystemCalls calls = RealFileSystemCalls();
+    calls.syncfs = FailWithEio;
+    calls.fsync = FailWithEio;
+    CallsInPlace failing(calls);
+    EXPECT_FALSE(flusher.FlushAll(error));
+    EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
+    EXPECT_NE(error.find("\"" + folder.Path().string() + "\" may not be on the disk"),
+              std::string::npos)
+        << error;
+}
+
+}  // namespace
+}  // namespace cantrel
