@@ -2,9 +2,14 @@
 // every KAS file in a folder, read it and its lyrics and write one output of
 // about an LRC's size (the lyrics plus a ten-character tag a line), beside
 // the song or under an output folder. Uses the same number of threads as the
-// converter it is compared with.
+// converter it is compared with. With --durable it also makes its outputs
+// durable the cheapest way there is, one flush of the file system at the end,
+// as a converter that says "done" only for files on the disk must.
 //
-//   io_floor FOLDER --jobs N [--out-dir DIR]
+//   io_floor FOLDER --jobs N [--out-dir DIR] [--durable]
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -36,13 +41,19 @@ bool IsKas(const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool durable = argc > 1 && std::strcmp(argv[argc - 1], "--durable") == 0;
+    if (durable) {
+        --argc;
+    }
     if ((argc != 4 && argc != 6) || std::strcmp(argv[2], "--jobs") != 0 ||
         (argc == 6 && std::strcmp(argv[4], "--out-dir") != 0)) {
-        std::fprintf(stderr, "usage: io_floor FOLDER --jobs N [--out-dir DIR]\n");
+        std::fprintf(stderr, "usage: io_floor FOLDER --jobs N [--out-dir DIR] [--durable]\n");
         return 2;
     }
     const fs::path root = argv[1];
     const std::string outDir = argc == 6 ? argv[5] : "";
+    // Opened before writing, so the flush reports what goes wrong meanwhile.
+    const int fileSystem = durable ? ::open(root.c_str(), O_RDONLY | O_DIRECTORY) : -1;
     std::vector<std::string> songs;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (entry.is_regular_file() && IsKas(entry.path())) {
@@ -77,6 +88,10 @@ int main(int argc, char** argv) {
     }
     for (std::thread& worker : workers) {
         worker.join();
+    }
+    if (durable && ::syncfs(fileSystem) != 0) {
+        std::perror("syncfs");
+        return 1;
     }
     std::printf("%zu songs, %zu bytes\n", songs.size(), bytes.load());
     return 0;

@@ -1,0 +1,188 @@
+// What a batch leaves when it is killed, interrupted, or told by the disk
+// that its files did not arrive: old files or new ones, never half of one,
+// never a success that was not.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "cli/cli_app.h"
+#include "platform/file_system_calls.h"
+#include "support/kas_bytes.h"
+#include "support/run_program.h"
+#include "support/temp_folder.h"
+
+namespace cantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadBytes;
+
+const std::string kCli = std::string(CANTREL_BIN_DIR) + "/cantrel-cli";
+const std::string kTagged = "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n";
+
+class DurabilityTest : public ::testing::Test {
+  protected:
+    void SetUp() override { unsetenv("CANTREL_CODEPAGE"); }
+
+    // A library whose every song already has an output a batch would replace.
+    void MakeLibrary(int songs) {
+        const std::string kas = testing::KasBytes({{1, "Aa"}, {2, "Bb"}, {3, "Cc"}});
+        for (int k = 0; k < songs; ++k) {
+            const std::string stem =
+                "lib/d" + std::to_string(k / 100) + "/song" + std::to_string(k);
+            folder_.Write(stem + ".KAS", kas);
+            folder_.Write(stem + ".txt", "Aa one\r\nBb two\r\nCc three\r\n");
+            folder_.Write(stem + ".lrc", "old");
+        }
+    }
+
+    // Outputs by what they hold: the old bytes, the new ones, or anything else.
+    std::map<std::string, int> OutputsByContents() {
+        std::map<std::string, int> counts;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_.Path() / "lib")) {
+            if (entry.path().extension() == ".lrc") {
+                const std::string bytes = ReadBytes(entry.path().string());
+                ++counts[bytes == "old" ? "old" : bytes == kTagged ? "new" : "other: " + bytes];
+            }
+        }
+        return counts;
+    }
+
+    std::vector<std::string> Temporaries() {
+        static const std::regex pattern(R"(\..+\.[a-z0-9]{8})");
+        std::vector<std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
+            if (std::regex_match(entry.path().filename().string(), pattern)) {
+                found.push_back(entry.path().string());
+            }
+        }
+        return found;
+    }
+
+    // Starts a batch that replaces every output, and sends it `signal` after
+    // `delay`. Returns the wait status.
+    int ConvertAndSignal(std::chrono::milliseconds delay, int signal) {
+        const std::string library = folder_.PathOf("lib");
+        const pid_t child = fork();
+        if (child == 0) {
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            execl(kCli.c_str(), kCli.c_str(), "convert", library.c_str(), "--overwrite", "--jobs",
+                  "2", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(delay);
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    }
+
+    testing::TempFolder folder_;
+};
+
+TEST_F(DurabilityTest, AKilledBatchLeavesOldOrNewFilesAndTheNextRunCleansUp) {
+    MakeLibrary(600);
+    for (int delay : {5, 20, 60, 150}) {
+        ConvertAndSignal(std::chrono::milliseconds(delay), SIGKILL);
+        std::map<std::string, int> counts = OutputsByContents();
+        EXPECT_EQ(counts["old"] + counts["new"], 600) << "after " << delay << " ms";
+    }
+    // What a killed run leaves while it writes: a temporary nobody holds.
+    const std::string stale = folder_.Write("lib/d0/.song0.lrc.k3x9q2ab", "half");
+    utimbuf longAgo{1000000000, 1000000000};
+    ASSERT_EQ(utime(stale.c_str(), &longAgo), 0);
+
+    testing::ProgramRun run =
+        testing::RunProgram(kCli, {"convert", folder_.PathOf("lib"), "--overwrite"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(OutputsByContents(), (std::map<std::string, int>{{"new", 600}}));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+TEST_F(DurabilityTest, AnInterruptRemovesWhatTheRunWasWriting) {
+    MakeLibrary(600);
+    for (int signal : {SIGINT, SIGTERM}) {
+        const int status = ConvertAndSignal(std::chrono::milliseconds(30), signal);
+        // Ended by the signal, as a script expects (unless it finished first).
+        if (!WIFEXITED(status)) {
+            EXPECT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), signal);
+        }
+        EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+        std::map<std::string, int> counts = OutputsByContents();
+        EXPECT_EQ(counts["old"] + counts["new"], 600);
+    }
+}
+
+int FailWithEio(int) {
+    errno = EIO;
+    return -1;
+}
+
+testing::ProgramRun RunInProcess(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "cantrel-cli");
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) {
+        argv.push_back(argument.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    testing::ProgramRun run;
+    run.exitCode = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+TEST_F(DurabilityTest, AFlushTheDiskRefusesFailsTheRunAndKeepsOldFiles) {
+    MakeLibrary(3);
+    folder_.Write("new/song.KAS", ReadBytes(folder_.PathOf("lib/d0/song0.KAS")));
+    folder_.Write("new/song.txt", ReadBytes(folder_.PathOf("lib/d0/song0.txt")));
+    FileSystemCalls failing = RealFileSystemCalls();
+    failing.syncfs = FailWithEio;
+    failing.fsync = FailWithEio;
+    const FileSystemCalls real = ReplaceFileSystemCallsForTesting(failing);
+
+    // New outputs: in place, but the run does not pretend they are safe.
+    testing::ProgramRun run = RunInProcess({"convert", folder_.PathOf("new")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("Input/output error"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("may not be on the disk"), std::string::npos) << run.err;
+
+    // Replacing: the new bytes never reached the disk, so the old files stay.
+    run = RunInProcess({"convert", folder_.PathOf("lib"), "--overwrite"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.out.find("0 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, "
+                           "3 write failed"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("The existing files were kept."), std::string::npos) << run.err;
+    EXPECT_EQ(OutputsByContents(), (std::map<std::string, int>{{"old", 3}}));
+
+    run = RunInProcess({"lrc", folder_.PathOf("lib/d0/song0.KAS"), "--overwrite"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("could not be flushed to the disk: Input/output error"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(folder_.PathOf("lib/d0/song0.lrc")), "old");
+
+    ReplaceFileSystemCallsForTesting(real);
+    run = RunInProcess({"convert", folder_.PathOf("lib"), "--overwrite"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(OutputsByContents(), (std::map<std::string, int>{{"new", 3}}));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace cantrel
