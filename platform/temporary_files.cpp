@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <random>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 
@@ -199,7 +200,7 @@ void RemoveTemporariesOnInterrupt() {
     // Every thread started from here on inherits the block, so only the
     // thread below ever takes these signals, at a moment when it can lock.
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread([signals] {
+    auto wait = [signals] {
         int signal = 0;
         if (sigwait(&signals, &signal) != 0) {
             return;
@@ -218,7 +219,14 @@ void RemoveTemporariesOnInterrupt() {
         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
         ::raise(signal);
         ::_exit(128 + signal);
-    }).detach();
+    };
+    try {
+        std::thread(wait).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: interrupts end the program at once, as they
+        // would anyway, and a later run removes what this one leaves.
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    }
 }
 
 }  // namespace cantrel
