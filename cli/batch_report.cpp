@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/disk_flush.h"
+#include "platform/path_text.h"
 #include "platform/prepared_file.h"
 #include "platform/temporary_files.h"
 

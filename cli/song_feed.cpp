@@ -6,6 +6,7 @@
 
 #include "core/kas_records.h"
 #include "document/lyrics_text.h"
+#include "platform/path_text.h"
 #include "platform/temporary_files.h"
 
 namespace cantrel {
@@ -39,12 +40,6 @@ std::string Join(const std::string& folder, std::string_view name) {
     return path;
 }
 
-std::string_view NameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string_view(path)
-                                      : std::string_view(path).substr(slash + 1);
-}
-
 // A folder's entries by name. What each is comes from the listing itself
 // (no look at each file, except a link's destination): folders are entered
 // (links to folders are not followed, so a loop cannot trap the walk), and
@@ -65,14 +60,6 @@ std::vector<SongFeed::Entry> SortedEntries(const std::string& folder, std::error
     std::sort(entries.begin(), entries.end(),
               [](const SongFeed::Entry& a, const SongFeed::Entry& b) { return a.name < b.name; });
     return entries;
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // `path` below `root`, for paths the walk made by adding names to `root`.

@@ -11,14 +11,11 @@
 #include <cstring>
 
 #include "platform/file_system_calls.h"
+#include "platform/path_text.h"
 
 namespace cantrel {
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
 
 // File systems whose syncfs writes out every file, folder and journal entry
 // and reports the write-back errors met since the descriptor was opened.

@@ -9,15 +9,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/path_text.h"
+
 namespace cantrel {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
 
 std::string Reason(int error) {
     return std::strerror(error);

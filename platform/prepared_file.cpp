@@ -14,6 +14,7 @@
 
 #include "platform/disk_flush.h"
 #include "platform/file_system_calls.h"
+#include "platform/path_text.h"
 #include "platform/temporary_files.h"
 
 namespace cantrel {
@@ -21,10 +22,6 @@ namespace cantrel {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Quoted(const std::string& path) {
-    return "\"" + path + "\"";
-}
 
 std::string Reason(int error) {
     return std::strerror(error);
@@ -70,20 +67,6 @@ fs::path ResolveLinks(fs::path path) {
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
     return path;
-}
-
-// The folder part of a path, as text: cheaper than taking it apart.
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 const char* WhatItIs(mode_t mode) {

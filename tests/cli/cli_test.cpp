@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "in_process.h"
 #include "support/kas_bytes.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -21,20 +22,7 @@ using testing::TempFolder;
 const std::string kCli = std::string(CANTREL_BIN_DIR) + "/cantrel-cli";
 const std::string kDemo = std::string(CANTREL_EXAMPLES) + "/demo.KAS";
 
-testing::ProgramRun RunInProcess(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "cantrel-cli");
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(argument.c_str());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    testing::ProgramRun run;
-    run.exitCode = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
+using testing::RunInProcess;
 
 class CliTest : public ::testing::Test {
   protected:

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "cli/cli_app.h"
+#include "in_process.h"
 #include "platform/file_system_calls.h"
 #include "support/kas_bytes.h"
 #include "support/run_program.h"
@@ -130,20 +131,7 @@ int FailWithEio(int) {
     return -1;
 }
 
-testing::ProgramRun RunInProcess(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "cantrel-cli");
-    std::vector<const char*> argv;
-    for (const std::string& argument : arguments) {
-        argv.push_back(argument.c_str());
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-    testing::ProgramRun run;
-    run.exitCode = RunCli(static_cast<int>(argv.size()), argv.data(), out, err);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
-}
+using testing::RunInProcess;
 
 TEST_F(DurabilityTest, AFlushTheDiskRefusesFailsTheRunAndKeepsOldFiles) {
     MakeLibrary(3);
