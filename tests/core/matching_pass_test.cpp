@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "core/time_tag.h"
+
 #include "support/kas_bytes.h"
 #include "support/naive_matching_pass.h"
 #include "support/unmatched_items.h"
@@ -229,6 +231,14 @@ TEST(MatchingPassTest, AgreesWithThePlainVersionOnRandomSongs) {
         ASSERT_EQ(fast.text, reference.text) << "round " << round;
         ASSERT_EQ(fast.missCount, reference.missCount) << "round " << round;
         ASSERT_EQ(ItemsOf(fast.unmatched), reference.unmatched) << "round " << round;
+        // The pass reserves its result once: the text and a tag for each line.
+        std::size_t lineEnds = 0;
+        for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos;
+             at = text.find(u"\r\n", at + 2)) {
+            ++lineEnds;
+        }
+        ASSERT_LE(fast.text.size(), text.size() + kTimeTagLength * (lineEnds + 1))
+            << "round " << round;
     }
 }
 
