@@ -77,8 +77,7 @@ class JsonReport final : public BatchReport {
         json.Member("percent", song.matched ? nlohmann::json(PercentOf(song)) : nlohmann::json());
         StringArrayMember(json, "skipped", song.skipped);
         json.BeginArray("unmatched");
-        song.unmatched.ForEach(
-            [&json](std::u16string_view item) { json.ArrayString(ToUtf8(item)); });
+        song.unmatched.ForEach([&json](std::u16string_view item) { json.ArrayText(item); });
         json.EndArray();
         json.Member("verdict", song.verdict);
         return json.Finish();

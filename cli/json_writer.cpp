@@ -1,5 +1,7 @@
 #include "cli/json_writer.h"
 
+#include <algorithm>
+
 #include "platform/unicode_text.h"
 
 namespace cantrel {
@@ -8,6 +10,16 @@ namespace {
 
 constexpr std::size_t kPiece = 1 << 16;
 constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+
+// Printable ASCII other than the quote and the backslash stands for itself in
+// UTF-8 and in JSON. Most strings here are nothing else (every unmatched
+// timing, as a rule), and there may be millions of them: those skip the
+// conversion and the escaping.
+template <typename Text>
+bool IsPlainAscii(const Text& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](auto c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; });
+}
 
 }  // namespace
 
@@ -40,6 +52,10 @@ void JsonObjectWriter::BeginMember(std::string_view key) {
 // character, so pieces that end on a whole character escape to the pieces of
 // the whole.
 void JsonObjectWriter::AppendEscaped(std::string_view utf8) {
+    if (IsPlainAscii(utf8)) {
+        buffer_ += utf8;
+        return;
+    }
     const std::string quoted = nlohmann::json(utf8).dump(-1, ' ', false, kReplace);
     buffer_.append(quoted, 1, quoted.size() - 2);
 }
@@ -73,7 +89,7 @@ void JsonObjectWriter::BeginArray(std::string_view key) {
     firstItem_ = true;
 }
 
-void JsonObjectWriter::ArrayString(std::string_view utf8) {
+void JsonObjectWriter::BeginItem() {
     if (!firstItem_) {
         buffer_ += ',';
     }
@@ -82,8 +98,24 @@ void JsonObjectWriter::ArrayString(std::string_view utf8) {
     }
     firstItem_ = false;
     Indent(2);
+}
+
+void JsonObjectWriter::ArrayString(std::string_view utf8) {
+    BeginItem();
     buffer_ += '"';
     AppendEscaped(utf8);
+    buffer_ += '"';
+    FlushIfFull();
+}
+
+void JsonObjectWriter::ArrayText(std::u16string_view text) {
+    BeginItem();
+    buffer_ += '"';
+    if (IsPlainAscii(text)) {
+        buffer_.append(text.begin(), text.end());
+    } else {
+        AppendEscaped(ToUtf8(text));
+    }
     buffer_ += '"';
     FlushIfFull();
 }

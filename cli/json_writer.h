@@ -30,6 +30,8 @@ class JsonObjectWriter {
     // item, then EndArray.
     void BeginArray(std::string_view key);
     void ArrayString(std::string_view utf8);
+    // An item given as UTF-16, converted as ToUtf8 converts it.
+    void ArrayText(std::u16string_view text);
     void EndArray();
 
     // Closes the object and hands the rest to the sink; false when the sink
@@ -38,6 +40,7 @@ class JsonObjectWriter {
 
   private:
     void BeginMember(std::string_view key);
+    void BeginItem();
     void Indent(int levels);
     void AppendEscaped(std::string_view utf8);
     void FlushIfFull();

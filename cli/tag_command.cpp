@@ -34,7 +34,7 @@ void WriteSongAsJson(const WindowState& state, const DocumentSettings& settings,
     json.Member("misses", state.MissCount);
     json.TextMember("text", state.LyricsText);
     json.BeginArray("unmatched");
-    state.Unmatched.ForEach([&json](std::u16string_view item) { json.ArrayString(ToUtf8(item)); });
+    state.Unmatched.ForEach([&json](std::u16string_view item) { json.ArrayText(item); });
     json.EndArray();
     json.Member("verdict", state.VerdictLabel);
     json.Finish();

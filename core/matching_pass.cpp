@@ -169,9 +169,6 @@ MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
                 finished = true;
                 break;
             }
-            char16_t tagBuffer[kTimeTagLength];
-            FormatTimeTagInto(record.Seconds(), tagBuffer);
-            const std::u16string_view tag(tagBuffer, kTimeTagLength);
             const std::u16string syllable = decodeSyllable(record.SyllableBytes());
 
             bool tryCurrentLine = true;
@@ -179,7 +176,11 @@ MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
                 tryCurrentLine = false;
                 std::size_t start = text.Head();
                 if (LineMatches(text, start, syllable)) {
-                    text.InsertAtCursor(tag);
+                    // The tag is written only here: a song that fits its
+                    // lyrics badly reads most records in vain.
+                    char16_t tag[kTimeTagLength];
+                    FormatTimeTagInto(record.Seconds(), tag);
+                    text.InsertAtCursor(std::u16string_view(tag, kTimeTagLength));
                     std::size_t lineEnd = text.FindCrLf(text.Head());
                     if (lineEnd == kNotFound) {
                         finished = true;
