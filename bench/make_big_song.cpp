@@ -9,7 +9,10 @@
 //   lone_cr    4 million one-character lines ended by a lone CR, the most
 //              lines 8 MB can hold, beside the hopeless records;
 //   matching   2.79 million lines "ab" ended by a lone CR, each with a record
-//              that finds it, so every line gets a tag.
+//              that finds it, so every line gets a tag;
+//   strays     the same lines, each with four records that fit no line before
+//              the one that finds it: every line tagged, and four unmatched
+//              timings a line kept to the end (their times are never tags).
 //
 //   make_big_song FOLDER
 #include <cstdio>
@@ -26,13 +29,16 @@ constexpr long kLoneCrLines = 4'000'000;
 
 // A record's time bytes: six bits each, offset by 64, counting fifths of a
 // second. Times repeat every 800 seconds, as they may.
-std::string Record(long index, const std::string& syllable) {
-    const long fifths = index * 3 % 4000;
+std::string RecordAt(long fifths, const std::string& syllable) {
     std::string record;
     record += static_cast<char>(64 + fifths / 64);
     record += static_cast<char>(64 + fifths % 64);
     record += syllable.substr(0, 2);
     return record;
+}
+
+std::string Record(long index, const std::string& syllable) {
+    return RecordAt(index * 3 % 4000, syllable);
 }
 
 const std::string kEndMark(";\0\0\0", 4);
@@ -102,6 +108,18 @@ int main(int argc, char** argv) {
     }
     matchingKas += kEndMark;
 
+    // Strays at times from 400 to 800 seconds, the records that find their
+    // lines below 400 seconds: no stray's tag ever ends up in the text.
+    const std::string strays[] = {"Zz", "Q1", "Hi", "Yo"};
+    std::string straysKas;
+    for (long k = 0; k < kHopelessLines; ++k) {
+        for (long j = 0; j < 4; ++j) {
+            straysKas += RecordAt(2000 + (k * 4 + j) % 2000, strays[j]);
+        }
+        straysKas += RecordAt(k * 3 % 2000, "AB");
+    }
+    straysKas += kEndMark;
+
     const bool written = Write(folder / "hopeless.txt", hopelessLyrics) &&
                          Write(folder / "hopeless.KAS", hopelessKas) &&
                          Write(folder / "normal.txt", normalLyrics) &&
@@ -109,7 +127,9 @@ int main(int argc, char** argv) {
                          Write(folder / "lone_cr.txt", Repeated("a\r", kLoneCrLines)) &&
                          Write(folder / "lone_cr.KAS", hopelessKas) &&
                          Write(folder / "matching.txt", Repeated("ab\r", kHopelessLines)) &&
-                         Write(folder / "matching.KAS", matchingKas);
+                         Write(folder / "matching.KAS", matchingKas) &&
+                         Write(folder / "strays.txt", Repeated("ab\r", kHopelessLines)) &&
+                         Write(folder / "strays.KAS", straysKas);
     if (!written) {
         std::fprintf(stderr, "make_big_song: cannot write into %s\n", argv[1]);
         return 1;
