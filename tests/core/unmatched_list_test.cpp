@@ -138,8 +138,11 @@ TEST(UnmatchedListTest, AgreesWithAPlainListOfStrings) {
         return text;
     };
     for (int round = 0; round < 60; ++round) {
-        const std::size_t sizes[] = {3, 40, 2000, 40000};
-        const std::size_t adds = sizes[round % 4] + random() % 100;
+        // Two long lists, one with few syllables and one with many, cross the
+        // chunks' boundaries; the rest are quick.
+        const std::size_t sizes[] = {3, 40, 2000};
+        const std::size_t adds =
+            (round == 6 || round == 37 ? 40000 : sizes[round % 3]) + random() % 100;
         const std::uint32_t pairs = round % 3 == 0 ? 4 : 60;  // few, or more than the few
         const std::uint32_t times = 1 + random() % 200;
         UnmatchedList list;
@@ -164,6 +167,32 @@ TEST(UnmatchedListTest, AgreesWithAPlainListOfStrings) {
             ASSERT_EQ(ItemsOf(list), plain.items) << "round " << round << " step " << step;
             ASSERT_EQ(list.size(), plain.items.size());
         }
+    }
+}
+
+// Lists pruned to any length, whole chunks of items or not, grow on as before.
+TEST(UnmatchedListTest, GrowsOnAfterPruningToAnyLength) {
+    for (std::size_t kept : {0u, 1u, 16383u, 16384u, 16385u, 32768u}) {
+        UnmatchedList list;
+        PlainList plain;
+        auto add = [&](std::uint16_t timeValue, std::size_t k) {
+            const std::u16string syllable = k % 2 == 0 ? u"Aa" : u"Bb";
+            list.Add(Record(timeValue, static_cast<std::uint8_t>(syllable[0]), 'a'), syllable);
+            plain.Add(timeValue, syllable);
+        };
+        for (std::size_t k = 0; k < kept; ++k) {
+            add(4165, k);
+        }
+        for (std::size_t k = 0; k < 20000; ++k) {
+            add(4170, k);
+        }
+        list.Prune(u"[00:02.00]");
+        plain.Prune(u"[00:02.00]");
+        ASSERT_EQ(list.size(), kept);
+        for (std::size_t k = 0; k < 5; ++k) {
+            add(4175, k);
+        }
+        ASSERT_EQ(ItemsOf(list), plain.items) << kept;
     }
 }
 
