@@ -95,17 +95,22 @@ bool NeedsQuotes(const std::string& value) {
     return value.find_first_of(",\"\r\n") != std::string::npos;
 }
 
+// Inside a quoted field a quote is written twice.
+void AppendQuotedText(std::string_view value, std::string& out) {
+    for (char c : value) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+}
+
 std::string CsvField(const std::string& value) {
     if (!NeedsQuotes(value)) {
         return value;
     }
     std::string quoted = "\"";
-    for (char c : value) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
+    AppendQuotedText(value, quoted);
     return quoted + "\"";
 }
 
@@ -164,12 +169,7 @@ class CsvReport final : public BatchReport {
                 row += '\n';
             }
             first = false;
-            for (char c : ToUtf8(item)) {
-                row += c;
-                if (c == '"') {
-                    row += '"';
-                }
-            }
+            AppendQuotedText(ToUtf8(item), row);
             if (row.size() >= (1 << 16)) {
                 written = file_.Write(row, error);
                 row.clear();
