@@ -14,7 +14,8 @@ constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
 // Printable ASCII other than the quote and the backslash stands for itself in
 // UTF-8 and in JSON. Most strings here are nothing else (every unmatched
 // timing, as a rule), and there may be millions of them: those skip the
-// conversion and the escaping.
+// conversion and the escaping. (tag --json on bench/run's hopeless song, 14
+// million items: 1.7 s instead of 3.7 s.)
 template <typename Text>
 bool IsPlainAscii(const Text& text) {
     return std::all_of(text.begin(), text.end(),
