@@ -14,7 +14,6 @@
 namespace {
 
 using cantrel::KasBytesSource;
-using cantrel::MatchOutcome;
 using cantrel::bench::SyntheticSong;
 
 std::u16string Latin1(std::string_view bytes) {
@@ -25,7 +24,7 @@ template <typename Pass>
 void RunPass(benchmark::State& state, const SyntheticSong& song, Pass pass) {
     for (auto _ : state) {
         KasBytesSource records(song.kas);
-        MatchOutcome outcome = pass(song.text, records, Latin1);
+        auto outcome = pass(song.text, records, Latin1);
         benchmark::DoNotOptimize(outcome.text.data());
     }
     state.counters["per_line"] = benchmark::Counter(

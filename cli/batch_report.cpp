@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "cli/json_writer.h"
 #include "platform/disk_flush.h"
 #include "platform/path_text.h"
 #include "platform/prepared_file.h"
 #include "platform/temporary_files.h"
+#include "platform/unicode_text.h"
 
 namespace cantrel {
 
@@ -55,30 +57,44 @@ class ReportFile {
     PreparedFile file_;
 };
 
+void StringArrayMember(JsonObjectWriter& json, std::string_view key,
+                       const std::vector<std::string>& items) {
+    json.BeginArray(key);
+    for (const std::string& item : items) {
+        json.ArrayString(item);
+    }
+    json.EndArray();
+}
+
 class JsonReport final : public BatchReport {
   public:
     bool Open(const std::string& path, std::string& error) {
         return file_.Open(path, error) && file_.Write("[", error);
     }
+    // Each song's object is streamed: a song that fits its lyrics badly can
+    // list millions of unmatched timings.
     bool Add(const SongReport& song, std::string& error) override {
-        nlohmann::json object = {
-            {"kas", song.kasPath},
-            {"lyrics", song.lyricsPath},
-            {"outputs", song.written},
-            {"skipped", song.skipped},
-            {"lines", song.lines},
-            {"misses", song.misses},
-            {"match", song.match},
-            {"percent", song.matched ? nlohmann::json(PercentOf(song)) : nlohmann::json()},
-            {"verdict", song.verdict},
-            {"unmatched", song.unmatched},
-            {"outcome", OutcomeName(song.outcome)},
-            {"message", song.message},
-        };
-        std::string text = first_ ? "\n  " : ",\n  ";
+        if (!file_.Write(first_ ? "\n  " : ",\n  ", error)) {
+            return false;
+        }
         first_ = false;
-        text += object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        return file_.Write(text, error);
+        JsonObjectWriter json([&](std::string_view piece) { return file_.Write(piece, error); },
+                              -1);
+        json.Member("kas", song.kasPath);
+        json.Member("lines", song.lines);
+        json.Member("lyrics", song.lyricsPath);
+        json.Member("match", song.match);
+        json.Member("message", song.message);
+        json.Member("misses", song.misses);
+        json.Member("outcome", OutcomeName(song.outcome));
+        StringArrayMember(json, "outputs", song.written);
+        json.Member("percent", song.matched ? nlohmann::json(PercentOf(song)) : nlohmann::json());
+        StringArrayMember(json, "skipped", song.skipped);
+        json.BeginArray("unmatched");
+        song.unmatched.ForEach([&json](std::u16string_view item) { json.ArrayText(item); });
+        json.EndArray();
+        json.Member("verdict", song.verdict);
+        return json.Finish();
     }
     bool Finish(std::string& error) override {
         return file_.Write(first_ ? "]\n" : "\n]\n", error) && file_.Close(error);
@@ -89,17 +105,26 @@ class JsonReport final : public BatchReport {
     bool first_ = true;
 };
 
+bool NeedsQuotes(const std::string& value) {
+    return value.find_first_of(",\"\r\n") != std::string::npos;
+}
+
+// Inside a quoted field a quote is written twice.
+void AppendQuotedText(std::string_view value, std::string& out) {
+    for (char c : value) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+}
+
 std::string CsvField(const std::string& value) {
-    if (value.find_first_of(",\"\r\n") == std::string::npos) {
+    if (!NeedsQuotes(value)) {
         return value;
     }
     std::string quoted = "\"";
-    for (char c : value) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
+    AppendQuotedText(value, quoted);
     return quoted + "\"";
 }
 
@@ -113,25 +138,63 @@ class CsvReport final : public BatchReport {
     }
     bool Add(const SongReport& song, std::string& error) override {
         // Lists go into one field, an item a line.
-        const std::string fields[] = {song.kasPath,
+        const std::string before[] = {song.kasPath,
                                       song.lyricsPath,
                                       Joined(song.written, "\n"),
                                       std::to_string(song.lines),
                                       std::to_string(song.misses),
                                       song.match,
-                                      song.verdict,
-                                      Joined(song.unmatched, "\n"),
-                                      OutcomeName(song.outcome),
-                                      song.message};
+                                      song.verdict};
+        const std::string after[] = {OutcomeName(song.outcome), song.message};
         std::string row;
-        for (std::size_t k = 0; k < std::size(fields); ++k) {
-            row += (k == 0 ? "" : ",") + CsvField(fields[k]);
+        for (std::size_t k = 0; k < std::size(before); ++k) {
+            row += (k == 0 ? "" : ",") + CsvField(before[k]);
+        }
+        row += ',';
+        // The unmatched timings are written as they are rendered, in pieces,
+        // never joined into one string: there may be millions.
+        if (!WriteUnmatchedField(song.unmatched, row, error)) {
+            return false;
+        }
+        for (const std::string& field : after) {
+            row += "," + CsvField(field);
         }
         return file_.Write(row + "\r\n", error);
     }
     bool Finish(std::string& error) override { return file_.Close(error); }
 
   private:
+    // The field CsvField would make of the items joined by line ends, with
+    // `row` before it. It is quoted when it holds a line end, that is when
+    // it holds two items or more, or when its one item needs it.
+    bool WriteUnmatchedField(const UnmatchedList& unmatched, std::string& row, std::string& error) {
+        const bool quoted = unmatched.size() > 1 ||
+                            (unmatched.size() == 1 && NeedsQuotes(ToUtf8(unmatched.Item(0))));
+        if (quoted) {
+            row += '"';
+        }
+        bool first = true;
+        bool written = true;
+        unmatched.ForEach([&](std::u16string_view item) {
+            if (!written) {
+                return;
+            }
+            if (!first) {
+                row += '\n';
+            }
+            first = false;
+            AppendQuotedText(ToUtf8(item), row);
+            if (row.size() >= (1 << 16)) {
+                written = file_.Write(row, error);
+                row.clear();
+            }
+        });
+        if (quoted) {
+            row += '"';
+        }
+        return written;
+    }
+
     ReportFile file_;
 };
 
@@ -158,6 +221,26 @@ std::string Html(const std::string& text) {
     return escaped;
 }
 
+// A page row shows a song's first unmatched timings, enough to see what went
+// wrong, and how many more there are; the JSON and CSV reports list them all.
+// The page is built at the end, so every row is held until then.
+constexpr std::size_t kShownUnmatched = 50;
+
+std::string ShownUnmatched(const UnmatchedList& unmatched) {
+    std::string shown;
+    const std::size_t count = std::min(unmatched.size(), kShownUnmatched);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0) {
+            shown += ' ';
+        }
+        shown += ToUtf8(unmatched.Item(k));
+    }
+    if (unmatched.size() > count) {
+        shown += " \xE2\x80\xA6 and " + std::to_string(unmatched.size() - count) + " more";
+    }
+    return shown;
+}
+
 // One row of the page's table, kept small: the page is sorted at the end.
 struct HtmlRow {
     std::string kas;
@@ -179,7 +262,7 @@ class HtmlReport final : public BatchReport {
     bool Add(const SongReport& song, std::string& error) override {
         (void)error;
         rows_.push_back({song.kasPath, song.match, song.verdict, song.lines, song.misses,
-                         Joined(song.unmatched, " "), song.outcome, song.message, song.matched,
+                         ShownUnmatched(song.unmatched), song.outcome, song.message, song.matched,
                          song.matched ? PercentOf(song) : 0.0});
         return true;
     }

@@ -1,9 +1,8 @@
 #include "cli/tag_command.h"
 
-#include <nlohmann/json.hpp>
-
 #include "cli/cli_app.h"
 #include "cli/common_options.h"
+#include "cli/json_writer.h"
 #include "cli/song_input.h"
 #include "platform/unicode_text.h"
 
@@ -16,22 +15,29 @@ struct TagOptions {
     bool json = false;
 };
 
-nlohmann::json SongAsJson(const WindowState& state, const DocumentSettings& settings) {
-    nlohmann::json unmatched = nlohmann::json::array();
-    for (const std::u16string& item : state.Unmatched) {
-        unmatched.push_back(ToUtf8(item));
-    }
-    return {
-        {"kas", state.KasPath},
-        {"lyrics", state.LyricsPath},
-        {"encoding", state.LyricsAreUtf8 ? std::string("UTF-8") : settings.codePage.Name()},
-        {"lines", state.LineCount},
-        {"misses", state.MissCount},
-        {"match", state.MatchLabel},
-        {"verdict", state.VerdictLabel},
-        {"unmatched", unmatched},
-        {"text", ToUtf8(state.LyricsText)},
-    };
+// The song as one JSON object, streamed: the text and the unmatched list are
+// the bulk of it and never exist as a whole in UTF-8. A failed write shows in
+// the stream's state.
+void WriteSongAsJson(const WindowState& state, const DocumentSettings& settings,
+                     std::ostream& out) {
+    JsonObjectWriter json(
+        [&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(out);
+        },
+        2);
+    json.Member("encoding", state.LyricsAreUtf8 ? std::string("UTF-8") : settings.codePage.Name());
+    json.Member("kas", state.KasPath);
+    json.Member("lines", state.LineCount);
+    json.Member("lyrics", state.LyricsPath);
+    json.Member("match", state.MatchLabel);
+    json.Member("misses", state.MissCount);
+    json.TextMember("text", state.LyricsText);
+    json.BeginArray("unmatched");
+    state.Unmatched.ForEach([&json](std::u16string_view item) { json.ArrayText(item); });
+    json.EndArray();
+    json.Member("verdict", state.VerdictLabel);
+    json.Finish();
 }
 
 int RunTag(const TagOptions& options, const CommonOptions& common, std::ostream& out,
@@ -48,11 +54,13 @@ int RunTag(const TagOptions& options, const CommonOptions& common, std::ostream&
         return kExitFailed;
     }
     if (options.json) {
-        out << SongAsJson(state, *run.settings)
-                   .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
-            << "\n";
+        WriteSongAsJson(state, *run.settings, out);
+        out << "\n";
     } else {
-        out << ToUtf8(state.LyricsText);
+        // In pieces: the text may run to tens of megabytes.
+        ToUtf8Pieces(state.LyricsText, [&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
     }
     out.flush();
     return out ? kExitOk : kExitFailed;

@@ -15,10 +15,17 @@ struct KasRecord {
 
     // The record whose first byte is ';' closes the timing list.
     bool IsEndMark() const { return b0 == ';'; }
-    // Each time byte carries six bits offset by 64, counting fifths of a second.
-    double Seconds() const { return (64.0 * b0 + b1 - 4160.0) / 5.0; }
+    // Each time byte carries six bits offset by 64, counting fifths of a second;
+    // the two together make one value, which alone decides the record's time
+    // (and so its tag).
+    std::uint16_t TimeValue() const { return static_cast<std::uint16_t>(64 * b0 + b1); }
+    static double SecondsOf(std::uint16_t timeValue) { return (timeValue - 4160.0) / 5.0; }
+    double Seconds() const { return SecondsOf(TimeValue()); }
     std::string_view SyllableBytes() const { return {syllable, 2}; }
 };
+
+// Time values run from 0 to 64 * 255 + 255.
+inline constexpr std::size_t kTimeValueCount = 64 * 255 + 255 + 1;
 
 inline constexpr std::size_t kKasRecordSize = 4;
 inline constexpr std::size_t kRewindRecords = 5;

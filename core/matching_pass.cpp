@@ -19,9 +19,14 @@ constexpr std::size_t kNotFound = std::u16string::npos;
 class WorkText {
   public:
     explicit WorkText(std::u16string text) : ahead_(std::move(text)) {
-        // Room for the text and a tag on every few lines, so the result
-        // rarely has to move while it grows.
-        done_.reserve(ahead_.size() + ahead_.size() / 3 + 16);
+        // A tag goes in front of a line only as the cursor passes that
+        // line's CR LF (or reaches the end), so the result never outgrows
+        // the text and a tag for each line: reserved once, it never moves.
+        std::size_t lineEnds = 0;
+        for (std::size_t at = FindCrLf(0); at != kNotFound; at = FindCrLf(at + 2)) {
+            ++lineEnds;
+        }
+        done_.reserve(ahead_.size() + kTimeTagLength * (lineEnds + 1));
     }
 
     std::size_t Head() const { return head_; }
@@ -142,110 +147,12 @@ bool LineMatches(WorkText& text, std::size_t& start, std::u16string_view s) {
     return false;
 }
 
-// Records whose tag appears anywhere in the final text found their line after
-// all (typically after a rewind) and leave the list. Tags are always
-// "[dd:dd.dd]", so one pass over the text finds every tag the list asks about.
-void PruneUnmatched(std::vector<std::u16string>& unmatched, std::u16string_view text) {
-    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
-    auto tagIndex = [&](std::u16string_view t) -> long {
-        if (t.size() < kTimeTagLength || t[0] != u'[' || t[3] != u':' || t[6] != u'.' ||
-            t[9] != u']') {
-            return -1;
-        }
-        long index = 0;
-        for (std::size_t k : {1, 2, 4, 5, 7, 8}) {
-            if (!digit(t[k])) {
-                return -1;
-            }
-            index = index * 10 + (t[k] - u'0');
-        }
-        return index;
-    };
-    if (unmatched.empty()) {
-        return;
-    }
-    // A song gives up on a few dozen records at most, as a rule: those are
-    // sorted on the stack and looked up there, with nothing to allocate.
-    constexpr std::size_t kFew = 32;
-    if (unmatched.size() <= kFew) {
-        struct Asked {
-            long tag;
-            std::size_t item;
-        };
-        Asked asked[kFew];
-        bool seen[kFew] = {};
-        const std::size_t count = unmatched.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            asked[i] = {tagIndex(std::u16string_view(unmatched[i]).substr(0, kTimeTagLength)), i};
-        }
-        auto byTag = [](const Asked& a, const Asked& b) { return a.tag < b.tag; };
-        std::sort(asked, asked + count, byTag);
-        for (std::size_t k = FindUnit(text, u'['); k != kNotFound;
-             k = FindUnit(text, u'[', k + 1)) {
-            const long index = tagIndex(text.substr(k, kTimeTagLength));
-            if (index < 0) {
-                continue;
-            }
-            const auto [first, last] =
-                std::equal_range(asked, asked + count, Asked{index, 0}, byTag);
-            for (const Asked* found = first; found != last; ++found) {
-                seen[found->item] = true;
-            }
-        }
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!seen[i]) {
-                std::swap(unmatched[kept++], unmatched[i]);
-            }
-        }
-        unmatched.resize(kept);
-        return;
-    }
-    std::vector<long> asked;  // the tags the list holds, sorted
-    for (const std::u16string& item : unmatched) {
-        asked.push_back(tagIndex(std::u16string_view(item).substr(0, kTimeTagLength)));
-    }
-    std::sort(asked.begin(), asked.end());
-    asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
-    std::vector<bool> found(asked.size(), false);
-    for (std::size_t k = FindUnit(text, u'['); k != kNotFound; k = FindUnit(text, u'[', k + 1)) {
-        const long index = tagIndex(text.substr(k, kTimeTagLength));
-        auto it = std::lower_bound(asked.begin(), asked.end(), index);
-        if (index >= 0 && it != asked.end() && *it == index) {
-            found[static_cast<std::size_t>(it - asked.begin())] = true;
-        }
-    }
-    std::erase_if(unmatched, [&](const std::u16string& item) {
-        const long index = tagIndex(std::u16string_view(item).substr(0, kTimeTagLength));
-        auto it = std::lower_bound(asked.begin(), asked.end(), index);
-        return index >= 0 && found[static_cast<std::size_t>(it - asked.begin())];
-    });
-}
-
 }  // namespace
 
 MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
                              const SyllableDecoder& decodeSyllable) {
     MatchOutcome outcome;
     WorkText text(std::move(lyrics));
-    // Listed as the tag and the syllable, built in place: most songs give up
-    // on a few records, each of them once or (around a rewind) twice.
-    auto listUnmatched = [&](std::u16string_view tag, std::u16string_view syllable) {
-        std::vector<std::u16string>& list = outcome.unmatched;
-        if (!list.empty() && list.back().size() == tag.size() + syllable.size() &&
-            std::u16string_view(list.back()).substr(0, tag.size()) == tag &&
-            std::u16string_view(list.back()).substr(tag.size()) == syllable) {
-            return;
-        }
-        std::u16string item;
-        item.reserve(tag.size() + syllable.size());
-        item.append(tag).append(syllable);
-        if (list.empty()) {
-            list.reserve(16);  // one allocation for most songs' whole list
-        }
-        list.push_back(std::move(item));
-    };
-
     // `failures` counts the records in a row that fit neither the current nor
     // the next line; the fifth gives the current line up.
     bool finished = false;
@@ -262,9 +169,6 @@ MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
                 finished = true;
                 break;
             }
-            char16_t tagBuffer[kTimeTagLength];
-            FormatTimeTagInto(record.Seconds(), tagBuffer);
-            const std::u16string_view tag(tagBuffer, kTimeTagLength);
             const std::u16string syllable = decodeSyllable(record.SyllableBytes());
 
             bool tryCurrentLine = true;
@@ -272,7 +176,11 @@ MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
                 tryCurrentLine = false;
                 std::size_t start = text.Head();
                 if (LineMatches(text, start, syllable)) {
-                    text.InsertAtCursor(tag);
+                    // The tag is written only here: a song that fits its
+                    // lyrics badly reads most records in vain.
+                    char16_t tag[kTimeTagLength];
+                    FormatTimeTagInto(record.Seconds(), tag);
+                    text.InsertAtCursor(std::u16string_view(tag, kTimeTagLength));
                     std::size_t lineEnd = text.FindCrLf(text.Head());
                     if (lineEnd == kNotFound) {
                         finished = true;
@@ -294,7 +202,7 @@ MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
                         continue;
                     }
                 }
-                listUnmatched(tag, syllable);
+                outcome.unmatched.Add(record, syllable);
                 if (failures < 4) {
                     ++failures;
                     break;
@@ -314,7 +222,8 @@ MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
         }
     }
     outcome.text = text.Finish();
-    PruneUnmatched(outcome.unmatched, outcome.text);
+    // Records whose tag ended up in the text found their line after all.
+    outcome.unmatched.Prune(outcome.text);
     return outcome;
 }
 

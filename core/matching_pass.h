@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/kas_records.h"
+#include "core/unmatched_list.h"
 
 namespace cantrel {
 
@@ -14,9 +15,9 @@ namespace cantrel {
 using SyllableDecoder = std::function<std::u16string(std::string_view bytes)>;
 
 struct MatchOutcome {
-    std::u16string text;                    // the re-tagged lyrics
-    std::int64_t missCount = 0;             // lines passed over untagged
-    std::vector<std::u16string> unmatched;  // tag + syllable of records that found no line
+    std::u16string text;         // the re-tagged lyrics
+    std::int64_t missCount = 0;  // lines passed over untagged
+    UnmatchedList unmatched;     // records that found no line
 };
 
 // The matching pass: walks the records and the lines (CR LF ended) side by side,

@@ -29,45 +29,67 @@ void ForEachLine(std::u16string_view text, Visit visit) {
     }
 }
 
+// Appends the entry of tagged line `lineNumber` (the first line tagged later
+// than zero gets an entry at time zero before it). False, with the character,
+// when the code page cannot hold one.
+bool AppendEntry(std::int64_t lineNumber, std::u16string_view line, const TextCodec& codec,
+                 std::string& bytes, UnencodableCharacter& problem) {
+    if (lineNumber == 1 && line.substr(0, kTimeTagLength) != kTimeZero) {
+        bytes += kStartMark;
+        bytes += "00000000";
+        bytes += kEndMark;
+        bytes += "\r\n \r\n";
+    }
+    // Minutes, seconds and hundredths as the tag writes them, together
+    // with the words after it.
+    const std::u16string_view pieces[] = {line.substr(1, 2), line.substr(4, 2), line.substr(7, 2)};
+    bytes += kStartMark;
+    bytes += "00";
+    for (std::u16string_view piece : pieces) {
+        if (!codec.Encode(piece, bytes, problem)) {
+            return false;
+        }
+    }
+    bytes += kEndMark;
+    bytes += "\r\n";
+    const bool ok = codec.Encode(line.substr(kTimeTagLength), bytes, problem);
+    bytes += "\r\n";
+    return ok;
+}
+
 }  // namespace
 
 bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string& bytes,
                    std::string& error) {
     bytes.clear();
+    // The entries are measured before they are written, so the result is
+    // allocated once at its size: grown as it goes, a long song's export
+    // would pass through a copy and a new buffer twice the size together.
+    std::size_t size = 0;
+    std::string entry;
     bool ok = true;
     ForEachLine(text, [&](std::int64_t lineNumber, std::u16string_view line) {
         if (!IsTaggedForSnc(line)) {
             return true;
         }
-        if (lineNumber == 1 && line.substr(0, kTimeTagLength) != kTimeZero) {
-            bytes += kStartMark;
-            bytes += "00000000";
-            bytes += kEndMark;
-            bytes += "\r\n \r\n";
-        }
-        // Minutes, seconds and hundredths as the tag writes them, together
-        // with the words after it.
-        const std::u16string_view pieces[] = {line.substr(1, 2), line.substr(4, 2),
-                                              line.substr(7, 2)};
-        bytes += kStartMark;
-        bytes += "00";
+        entry.clear();
         UnencodableCharacter problem;
-        for (std::u16string_view piece : pieces) {
-            ok = ok && codec.Encode(piece, bytes, problem);
-        }
-        if (ok) {
-            bytes += kEndMark;
-            bytes += "\r\n";
-            ok = codec.Encode(line.substr(kTimeTagLength), bytes, problem);
-            bytes += "\r\n";
-        }
+        ok = AppendEntry(lineNumber, line, codec, entry, problem);
         if (!ok) {
             error = UnencodableMessage(problem, lineNumber, codec);
-            bytes.clear();
         }
+        size += entry.size();
         return ok;
     });
-    return ok;
+    if (!ok) {
+        return false;
+    }
+    bytes.reserve(size);
+    ForEachLine(text, [&](std::int64_t lineNumber, std::u16string_view line) {
+        UnencodableCharacter problem;
+        return !IsTaggedForSnc(line) || AppendEntry(lineNumber, line, codec, bytes, problem);
+    });
+    return true;
 }
 
 std::optional<std::int64_t> FirstLineTooLongForSnc(std::u16string_view text) {

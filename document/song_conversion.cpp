@@ -96,10 +96,7 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
     report.matched = true;
     report.match = state.MatchLabel;
     report.verdict = state.VerdictLabel;
-    report.unmatched.reserve(state.Unmatched.size());
-    for (const std::u16string& item : state.Unmatched) {
-        report.unmatched.push_back(ToUtf8(item));
-    }
+    report.unmatched = std::move(state.Unmatched);
     if (request.offsetSeconds) {
         if (std::optional<std::int64_t> line =
                 ShiftTags(state.LyricsText, *request.offsetSeconds)) {

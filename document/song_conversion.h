@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/unmatched_list.h"
 #include "document/document_settings.h"
 #include "platform/disk_flush.h"
 #include "platform/prepared_file.h"
@@ -39,9 +40,9 @@ struct SongReport {
     std::int64_t misses = 0;
     double ratio = 0.0;  // share of lines matched; meaningful once matched
     bool matched = false;
-    std::string match;    // "95.0% Match"
-    std::string verdict;  // "High Match"
-    std::vector<std::string> unmatched;
+    std::string match;        // "95.0% Match"
+    std::string verdict;      // "High Match"
+    UnmatchedList unmatched;  // rendered only when a report is written
     SongOutcome outcome = SongOutcome::kConverted;
     std::string message;  // why it failed
     std::vector<std::string> written;

@@ -2,7 +2,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "core/unmatched_list.h"
 
 namespace cantrel {
 
@@ -12,12 +13,12 @@ inline constexpr char kProgramCaption[] = "Cantrel V1.0";
 // and drives it through LoadLyrics, MatchTags, the clean-up and the exports;
 // the command line drives one the same way.
 struct WindowState {
-    std::string KasPath;                    // the karaoke file; empty when there is none
-    std::string LyricsPath;                 // the lyrics file beside it
-    std::u16string LyricsText;              // the document: lines ended by CR LF
-    std::int64_t LineCount = 0;             // lyric lines of the last load
-    std::int64_t MissCount = 0;             // lines the last matching pass passed over
-    std::vector<std::u16string> Unmatched;  // tag + syllable of records that found no line
+    std::string KasPath;         // the karaoke file; empty when there is none
+    std::string LyricsPath;      // the lyrics file beside it
+    std::u16string LyricsText;   // the document: lines ended by CR LF
+    std::int64_t LineCount = 0;  // lyric lines of the last load
+    std::int64_t MissCount = 0;  // lines the last matching pass passed over
+    UnmatchedList Unmatched;     // tag + syllable of records that found no line
 
     std::string LinesLabel = "0 Lines";
     std::string MatchLabel = "0% Match";

@@ -3,6 +3,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +33,23 @@ std::string ToUtf8(std::u16string_view text) {
         result.append(buffer, static_cast<std::size_t>(n));
     }
     return result;
+}
+
+void ToUtf8Pieces(std::u16string_view text, const std::function<void(std::string_view)>& piece) {
+    constexpr std::size_t kPiece = 1 << 16;
+    std::string bytes;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = std::min(text.size(), start + kPiece);
+        // A surrogate pair stays in one piece, or each half would become a
+        // replacement character.
+        if (end < text.size() && U16_IS_LEAD(text[end - 1])) {
+            --end;
+        }
+        bytes = ToUtf8(text.substr(start, end - start));
+        piece(bytes);
+        start = end;
+    }
 }
 
 std::u16string FromUtf8(std::string_view text) {

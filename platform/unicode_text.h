@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,9 @@ namespace cantrel {
 // UTF-8 is how text meets the terminal, JSON and file names here; UTF-16 is how
 // the lyrics are held. Invalid sequences become U+FFFD rather than failing.
 std::string ToUtf8(std::u16string_view text);
+// The same, a piece of some tens of kilobytes at a time, for texts too long to
+// hold twice: the pieces, in order, are ToUtf8(text).
+void ToUtf8Pieces(std::u16string_view text, const std::function<void(std::string_view)>& piece);
 std::u16string FromUtf8(std::string_view text);
 
 bool IsValidUtf8(std::string_view bytes);

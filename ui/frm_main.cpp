@@ -238,9 +238,9 @@ void FrmMain::Refresh() {
         textEdited_ = false;
     }
     list1_->clear();
-    for (const std::u16string& item : state_.Unmatched) {
-        list1_->addItem(QString::fromStdU16String(item));
-    }
+    state_.Unmatched.ForEach([this](std::u16string_view item) {
+        list1_->addItem(QString::fromUtf16(item.data(), static_cast<qsizetype>(item.size())));
+    });
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "in_process.h"
 #include "support/kas_bytes.h"
 #include "support/run_program.h"
+#include "support/same_bytes.h"
 #include "support/temp_folder.h"
 
 namespace cantrel {
@@ -63,6 +64,35 @@ TEST_F(CliTest, TagJsonHoldsWhatTheWindowShows) {
     EXPECT_EQ(song["verdict"], "High Match");
     EXPECT_EQ(song["unmatched"], nlohmann::json::array({"[00:44.00]Hm"}));
     EXPECT_EQ(song["text"], RunInProcess({"tag", kDemo}).out);
+}
+
+// tag --json writes its object a piece at a time; the bytes are those a dump
+// of the whole object writes, for a song that gives up on every line, one
+// that gives up on none and the example.
+TEST_F(CliTest, TagJsonIsWrittenAsADumpOfTheWholeObject) {
+    folder_.Write("hopeless.KAS",
+                  testing::KasBytes({{1, "Q1"}, {2, "Q\""}, {3, "Q\\"}, {4, "Q4"}, {5, "Q5"}}));
+    std::string lyrics;
+    for (int k = 0; k < 40; ++k) {
+        lyrics += "Line \"" + std::to_string(k) + "\"\tcaf\xC3\xA9 \xF0\x9F\x98\x80\r\n";
+    }
+    folder_.Write("hopeless.txt", lyrics);
+    folder_.Write("exact.KAS", testing::KasBytes({{1, "Aa"}, {2, "Bb"}}));
+    folder_.Write("exact.txt", "Aa\r\nBb\r\n");
+    struct Case {
+        std::string kas;
+        std::size_t unmatched;
+    };
+    // Five for each line, and five more past the last one.
+    for (const Case& c : {Case{folder_.PathOf("hopeless.KAS"), 5 * 41},
+                          Case{folder_.PathOf("exact.KAS"), 0}, Case{kDemo, 1}}) {
+        testing::ProgramRun run = RunInProcess({"tag", c.kas, "--json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const nlohmann::json song = nlohmann::json::parse(run.out);
+        EXPECT_TRUE(testing::SameBytes(run.out, song.dump(2) + "\n")) << c.kas;
+        EXPECT_EQ(song["unmatched"].size(), c.unmatched) << c.kas;
+        EXPECT_EQ(song["text"], RunInProcess({"tag", c.kas}).out) << c.kas;
+    }
 }
 
 TEST_F(CliTest, FailuresSayWhyAndExitWithTheirStatus) {

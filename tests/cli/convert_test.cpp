@@ -251,6 +251,48 @@ TEST_F(ConvertTest, ReportsReadBackInEveryFormat) {
     EXPECT_LT(html.find("75.0% Match"), html.find("100.0% Match"));
 }
 
+// A song can give up on millions of records. The page shows the first fifty
+// of a song's unmatched timings and how many more there are; the JSON and CSV
+// reports list every one.
+TEST_F(ConvertTest, ThePageShowsTheFirstFiftyUnmatchedTimings) {
+    // Five strays give up each of twelve lines, read again for every line and
+    // once more past the last.
+    Write("many/strays.KAS",
+          testing::KasBytes({{1, "Q1"}, {2, "Q2"}, {3, "Q3"}, {4, "Q4"}, {5, "Q5"}}));
+    std::string lyrics;
+    for (int k = 0; k < 12; ++k) {
+        lyrics += "Words\r\n";
+    }
+    Write("many/strays.txt", lyrics);
+    std::vector<std::string> items;
+    for (int k = 0; k < 65; ++k) {
+        items.push_back("[00:0" + std::to_string(k % 5 + 1) + ".00]Q" + std::to_string(k % 5 + 1));
+    }
+    for (const char* name : {"report.json", "report.csv", "report.html"}) {
+        testing::ProgramRun run = Convert({Path("many"), "--report", Path(name), "--overwrite"});
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    }
+
+    nlohmann::json songs = nlohmann::json::parse(ReadBytes(Path("report.json")));
+    ASSERT_EQ(songs.size(), 1u);
+    EXPECT_EQ(songs[0]["unmatched"], nlohmann::json(items));
+
+    std::string field;
+    for (const std::string& item : items) {
+        field += (field.empty() ? "\"" : "\n") + item;
+    }
+    EXPECT_NE(ReadBytes(Path("report.csv")).find(",Poor Match," + field + "\",converted,\r\n"),
+              std::string::npos);
+
+    std::string shown;
+    for (std::size_t k = 0; k < 50; ++k) {
+        shown += (k == 0 ? "" : " ") + items[k];
+    }
+    EXPECT_NE(
+        ReadBytes(Path("report.html")).find("<td>" + shown + " \xE2\x80\xA6 and 15 more</td>"),
+        std::string::npos);
+}
+
 TEST_F(ConvertTest, UsageErrorsStopBeforeAnySongIsTouched) {
     struct Case {
         std::vector<std::string> arguments;

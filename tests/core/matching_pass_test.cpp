@@ -4,12 +4,16 @@
 
 #include <random>
 
+#include "core/time_tag.h"
+
 #include "support/kas_bytes.h"
 #include "support/naive_matching_pass.h"
+#include "support/unmatched_items.h"
 
 namespace cantrel {
 namespace {
 
+using testing::ItemsOf;
 using testing::KasBytes;
 using testing::TestRecord;
 using Items = std::vector<std::u16string>;
@@ -88,7 +92,7 @@ TEST(MatchingPassTest, ListsARecordThatFitsNoLineAndGoesOn) {
     MatchOutcome outcome = Match(Lines({u"Aa", u"Bb"}), {{1, "Aa"}, {2, "Zz"}, {3, "Bb"}});
     EXPECT_EQ(outcome.text, Lines({u"[00:01.00]Aa", u"[00:03.00]Bb"}));
     EXPECT_EQ(outcome.missCount, 0);
-    EXPECT_EQ(outcome.unmatched, Items{u"[00:02.00]Zz"});
+    EXPECT_EQ(ItemsOf(outcome.unmatched), Items{u"[00:02.00]Zz"});
 }
 
 TEST(MatchingPassTest, GivesUpALineAfterFiveFailuresAndRereadsThem) {
@@ -100,7 +104,7 @@ TEST(MatchingPassTest, GivesUpALineAfterFiveFailuresAndRereadsThem) {
               {{1, "Aa"}, {2, "Q1"}, {3, "Q2"}, {4, "Q3"}, {5, "Q4"}, {6, "Dd"}});
     EXPECT_EQ(outcome.text, Lines({u"[00:01.00]Aa", u"Bb", u"Cc", u"[00:06.00]Dd"}));
     EXPECT_EQ(outcome.missCount, 2);
-    EXPECT_EQ(outcome.unmatched,
+    EXPECT_EQ(ItemsOf(outcome.unmatched),
               (Items{u"[00:02.00]Q1", u"[00:03.00]Q2", u"[00:04.00]Q3", u"[00:05.00]Q4",
                      u"[00:02.00]Q1", u"[00:03.00]Q2", u"[00:04.00]Q3", u"[00:05.00]Q4"}));
 }
@@ -108,7 +112,7 @@ TEST(MatchingPassTest, GivesUpALineAfterFiveFailuresAndRereadsThem) {
 TEST(MatchingPassTest, ListsIdenticalRecordsBackToBackOnce) {
     MatchOutcome outcome =
         Match(Lines({u"Aa", u"Bb"}), {{1, "Aa"}, {2, "Zz"}, {2, "Zz"}, {3, "Bb"}});
-    EXPECT_EQ(outcome.unmatched, Items{u"[00:02.00]Zz"});
+    EXPECT_EQ(ItemsOf(outcome.unmatched), Items{u"[00:02.00]Zz"});
     EXPECT_EQ(outcome.missCount, 0);
 }
 
@@ -124,7 +128,7 @@ TEST(MatchingPassTest, FiveStraysGiveUpEveryRemainingLine) {
     for (int round = 0; round < 3; ++round) {
         expected.insert(expected.end(), strays.begin(), strays.end());
     }
-    EXPECT_EQ(outcome.unmatched, expected);
+    EXPECT_EQ(ItemsOf(outcome.unmatched), expected);
 }
 
 TEST(MatchingPassTest, RecordsAfterTheLastLineEndThePassAfterFive) {
@@ -138,8 +142,8 @@ TEST(MatchingPassTest, RecordsAfterTheLastLineEndThePassAfterFive) {
                                                          {8, "Y6"},
                                                          {9, "Y7"}});
     EXPECT_EQ(outcome.missCount, 1);
-    EXPECT_EQ(outcome.unmatched, (Items{u"[00:03.00]Y1", u"[00:04.00]Y2", u"[00:05.00]Y3",
-                                        u"[00:06.00]Y4", u"[00:07.00]Y5"}));
+    EXPECT_EQ(ItemsOf(outcome.unmatched), (Items{u"[00:03.00]Y1", u"[00:04.00]Y2", u"[00:05.00]Y3",
+                                                 u"[00:06.00]Y4", u"[00:07.00]Y5"}));
 }
 
 TEST(MatchingPassTest, RerunReplacesTagsAndUntagsWhatItExamines) {
@@ -149,7 +153,7 @@ TEST(MatchingPassTest, RerunReplacesTagsAndUntagsWhatItExamines) {
     MatchOutcome outcome = Match(tagged, {{5, "Aa"}, {6, "Zz"}, {7, "Cc"}});
     EXPECT_EQ(outcome.text, Lines({u"[00:05.00]Aa", u"Bb", u"[00:07.00]Cc"}));
     EXPECT_EQ(outcome.missCount, 1);
-    EXPECT_EQ(outcome.unmatched, Items{u"[00:06.00]Zz"});
+    EXPECT_EQ(ItemsOf(outcome.unmatched), Items{u"[00:06.00]Zz"});
 
     // Lines the pass never reaches keep their old tags.
     outcome = Match(tagged, {{5, "Aa"}});
@@ -168,12 +172,12 @@ TEST(MatchingPassTest, KeepsTheOddCornersOfHandEditedText) {
     // then make the line's key, so the record no longer finds it.
     MatchOutcome stacked = Match(u"[00:08.00][00:09.00]Ab\r\n", {{1, "Ab"}});
     EXPECT_EQ(stacked.text, u"[00:09.00]Ab\r\n");
-    EXPECT_EQ(stacked.unmatched, Items{u"[00:01.00]Ab"});
+    EXPECT_EQ(ItemsOf(stacked.unmatched), Items{u"[00:01.00]Ab"});
     // Empty text and no records.
     MatchOutcome empty = Match(u"", {{1, "Ab"}});
     EXPECT_EQ(empty.text, u"");
     EXPECT_EQ(empty.missCount, 0);
-    EXPECT_EQ(empty.unmatched, Items{u"[00:01.00]Ab"});
+    EXPECT_EQ(ItemsOf(empty.unmatched), Items{u"[00:01.00]Ab"});
     EXPECT_EQ(Match(Lines({u"Ab"}), {}).text, Lines({u"Ab"}));
 }
 
@@ -184,7 +188,7 @@ TEST(MatchingPassTest, APassOnAnUnchangedTextIsStable) {
     MatchOutcome second = Match(first.text, records);
     EXPECT_EQ(second.text, first.text);
     EXPECT_EQ(second.missCount, first.missCount);
-    EXPECT_EQ(second.unmatched, first.unmatched);
+    EXPECT_EQ(ItemsOf(second.unmatched), ItemsOf(first.unmatched));
 }
 
 // The streaming pass must do exactly what the plain step-by-step version does,
@@ -223,10 +227,18 @@ TEST(MatchingPassTest, AgreesWithThePlainVersionOnRandomSongs) {
         KasBytesSource streaming(kas);
         KasBytesSource plain(kas);
         MatchOutcome fast = RunMatchingPass(text, streaming, Latin1);
-        MatchOutcome reference = testing::NaiveMatchingPass(text, plain, Latin1);
+        testing::PlainOutcome reference = testing::NaiveMatchingPass(text, plain, Latin1);
         ASSERT_EQ(fast.text, reference.text) << "round " << round;
         ASSERT_EQ(fast.missCount, reference.missCount) << "round " << round;
-        ASSERT_EQ(fast.unmatched, reference.unmatched) << "round " << round;
+        ASSERT_EQ(ItemsOf(fast.unmatched), reference.unmatched) << "round " << round;
+        // The pass reserves its result once: the text and a tag for each line.
+        std::size_t lineEnds = 0;
+        for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos;
+             at = text.find(u"\r\n", at + 2)) {
+            ++lineEnds;
+        }
+        ASSERT_LE(fast.text.size(), text.size() + kTimeTagLength * (lineEnds + 1))
+            << "round " << round;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "document/lyrics_text.h"
 #include "song_fixture.h"
+#include "support/unmatched_items.h"
 
 namespace cantrel {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(LoadLyricsTest, MissingLyricsLeaveThePreviousSongOnScreen) {
         EXPECT_EQ(state.LinesLabel, before.LinesLabel);
         EXPECT_EQ(state.MatchLabel, before.MatchLabel);
         EXPECT_EQ(state.Caption, before.Caption);
-        EXPECT_EQ(state.Unmatched, before.Unmatched);
+        EXPECT_EQ(testing::ItemsOf(state.Unmatched), testing::ItemsOf(before.Unmatched));
     }
     // A folder where the lyrics file should be, and a name too short to have
     // an extension, are no lyrics either.

@@ -1,7 +1,8 @@
 // "Re-Do Matching" on an already tagged text (any characters, odd line ends,
 // tags in odd places), again and again. The pass must always end, and where
 // no line starts with two tag-shaped prefixes and no line is empty, a second
-// pass over the first pass's result changes nothing.
+// pass over the first pass's result changes nothing. The result never
+// outgrows the text and one tag for each line.
 #include <cstdint>
 
 #include "core/kas_records.h"
@@ -50,6 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     KasBytesSource firstRecords(kas);
     const MatchOutcome first = RunMatchingPass(text, firstRecords, decode);
+    // The pass reserves its result once, as the text and a tag for each line.
+    std::size_t lineEnds = 0;
+    for (std::size_t at = text.find(u"\r\n"); at != std::u16string::npos;
+         at = text.find(u"\r\n", at + 2)) {
+        ++lineEnds;
+    }
+    Require(first.text.size() <= text.size() + 10 * (lineEnds + 1),
+            "the result fits the room reserved for it");
     KasBytesSource secondRecords(kas);
     const MatchOutcome second = RunMatchingPass(first.text, secondRecords, decode);
     KasBytesSource thirdRecords(kas);

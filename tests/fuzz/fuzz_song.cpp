@@ -114,9 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lines.text, records, [](std::string_view bytes) { return CodePage().Decode(bytes); });
     (void)RateMatch(outcome.missCount, lines.count, ".");
     Require(outcome.missCount >= 0, "misses are counted up");
-    for (const std::u16string& item : outcome.unmatched) {
+    outcome.unmatched.ForEach([](std::u16string_view item) {
         Require(fuzz::IsWellFormedTag(item), "an unmatched timing starts with a tag");
-    }
+    });
 
     // Without any "[" in the lyrics, only the pass writes one: each at the
     // start of a line that is otherwise as it was.

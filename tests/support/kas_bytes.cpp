@@ -18,4 +18,9 @@ std::string KasBytes(const std::vector<TestRecord>& records, bool withEndMark) {
     return bytes;
 }
 
+KasRecord RecordOf(const TestRecord& record) {
+    KasBytesSource source(KasBytes({record}, false));
+    return source.Next();
+}
+
 }  // namespace cantrel::testing

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/kas_records.h"
+
 namespace cantrel::testing {
 
 // One timing record as a test writes it: a time in seconds (a multiple of a
@@ -16,5 +18,8 @@ struct TestRecord {
 // The bytes of a KAS file holding these records and, unless told otherwise,
 // the closing ";" record.
 std::string KasBytes(const std::vector<TestRecord>& records, bool withEndMark = true);
+
+// The record those bytes read as.
+KasRecord RecordOf(const TestRecord& record);
 
 }  // namespace cantrel::testing

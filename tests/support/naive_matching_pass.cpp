@@ -19,9 +19,9 @@ std::u16string Folded(std::u16string_view text) {
 
 }  // namespace
 
-MatchOutcome NaiveMatchingPass(std::u16string text, KasRecordSource& records,
+PlainOutcome NaiveMatchingPass(std::u16string text, KasRecordSource& records,
                                const SyllableDecoder& decodeSyllable) {
-    MatchOutcome outcome;
+    PlainOutcome outcome;
     auto findCrLf = [&](std::size_t from) { return text.find(u"\r\n", from); };
 
     auto lineMatches = [&](std::size_t start, const std::u16string& s) {
