@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/ordered_songs.h"
+#include "batch/ordered_songs.h"
 #include "document/song_conversion.h"
 #include "platform/disk_flush.h"
 

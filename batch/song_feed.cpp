@@ -1,4 +1,4 @@
-#include "cli/song_feed.h"
+#include "batch/song_feed.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -267,13 +267,13 @@ const std::optional<std::vector<std::string>>& SongFeed::ListingOf(const std::st
     return listing_;
 }
 
-std::size_t SongFeed::Count(const BatchOptions& options) {
+std::size_t CountSongs(const BatchOptions& options) {
     std::size_t count = 0;
     std::function<void(const std::string&)> walk = [&](const std::string& folder) {
         std::error_code error;  // counted as one song below, as the batch will
-        const std::vector<Entry> entries = SortedEntries(folder, error);
+        const std::vector<SongFeed::Entry> entries = SortedEntries(folder, error);
         count += error ? 1 : 0;
-        for (const Entry& entry : entries) {
+        for (const SongFeed::Entry& entry : entries) {
             if (entry.isFolder) {
                 walk(Join(folder, entry.name));
             } else if (entry.isSong) {

@@ -1,4 +1,4 @@
-#include "cli/ordered_songs.h"
+#include "batch/ordered_songs.h"
 
 namespace cantrel {
 
@@ -48,13 +48,6 @@ void OrderedSongs::WaitForRoom(std::size_t index, const std::function<void()>& h
     roomMade_.wait(lock, [&] { return HasRoom(index); });
 }
 
-void OrderedSongs::Emit(const SongReport& song) {
-    summary_.Add(song);
-    if (report_ != nullptr && reportError_.empty()) {
-        report_->Add(song, reportError_);
-    }
-}
-
 // Songs finish nearly in order, so the ones waiting for an earlier song sit
 // in a short window by their distance from it.
 void OrderedSongs::Place(std::size_t index, SongReport&& song) {
@@ -68,7 +61,7 @@ void OrderedSongs::Place(std::size_t index, SongReport&& song) {
 
 void OrderedSongs::EmitReady() {
     while (start_ < window_.size() && window_[start_]) {
-        Emit(*window_[start_]);
+        deliver_(*window_[start_]);
         weight_ -= WeightOf(*window_[start_]);
         window_[start_].reset();
         ++start_;

@@ -9,8 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "cli/batch_report.h"
-#include "cli/batch_summary.h"
 #include "document/song_conversion.h"
 
 namespace cantrel {
@@ -22,7 +20,9 @@ namespace cantrel {
 // a thread that runs too far ahead waits before it starts another song.
 class OrderedSongs {
   public:
-    OrderedSongs(BatchSummary& summary, BatchReport* report) : summary_(summary), report_(report) {}
+    // `deliver` sees every song once, in order, under a lock of its own.
+    explicit OrderedSongs(std::function<void(const SongReport&)> deliver)
+        : deliver_(std::move(deliver)) {}
 
     void Deliver(std::size_t index, SongReport song);
     // Several songs under one lock; `songs` is emptied.
@@ -33,15 +33,12 @@ class OrderedSongs {
     // before waiting, so that songs held elsewhere can be delivered.
     void WaitForRoom(std::size_t index, const std::function<void()>& hurry);
 
-    const std::string& ReportError() const { return reportError_; }
-
   private:
     // Songs further ahead than this wait for the ones before them.
     static constexpr std::size_t kMostAhead = 256;
     // The unmatched timings the waiting songs may hold (a few bytes each).
     static constexpr std::size_t kMostWeight = 1 << 22;
 
-    void Emit(const SongReport& song);
     void Place(std::size_t index, SongReport&& song);
     void EmitReady();
     bool HasRoom(std::size_t index) const;
@@ -53,9 +50,7 @@ class OrderedSongs {
     std::size_t start_ = 0;
     std::size_t next_ = 0;
     std::size_t weight_ = 0;
-    BatchSummary& summary_;
-    BatchReport* report_;
-    std::string reportError_;
+    std::function<void(const SongReport&)> deliver_;
 };
 
 }  // namespace cantrel

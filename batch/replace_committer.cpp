@@ -1,4 +1,4 @@
-#include "cli/replace_committer.h"
+#include "batch/replace_committer.h"
 
 #include <algorithm>
 #include <set>

@@ -41,10 +41,6 @@ class SongFeed {
     // time wait for each other far less often.
     bool NextFew(std::size_t most, std::vector<FedSong>& songs);
 
-    // The number of songs the batch will hand out, by a walk of its own (for
-    // a progress bar).
-    static std::size_t Count(const BatchOptions& options);
-
     // What the walk keeps of a folder's entry.
     struct Entry {
         std::string name;
@@ -87,5 +83,9 @@ class SongFeed {
     std::optional<std::string> listedFolder_;
     std::optional<std::vector<std::string>> listing_;
 };
+
+// The number of songs a batch will hand out, by a walk of its own (for a
+// progress bar).
+std::size_t CountSongs(const BatchOptions& options);
 
 }  // namespace cantrel

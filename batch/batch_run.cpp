@@ -1,0 +1,182 @@
+#include "batch/batch_run.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "batch/ordered_songs.h"
+#include "batch/replace_committer.h"
+#include "platform/disk_flush.h"
+#include "platform/prepared_file.h"
+#include "platform/process_limits.h"
+
+namespace cantrel {
+
+namespace {
+
+// Songs a worker takes from the feed at once and reports together.
+constexpr std::size_t kSongsATurn = 8;
+// A song with this many unmatched timings is reported at once rather than
+// held with the rest of its turn.
+constexpr std::size_t kHeavySong = 4096;
+
+// Makes the output folder of a song under the output folder; a failure is the
+// song's. Outputs come folder by folder, so the last one made is remembered.
+bool MakeOutputFolders(const ConversionRequest& request, std::string& madeFolder,
+                       std::string& error) {
+    for (const auto& output : request.outputs) {
+        const std::size_t slash = output.second.rfind('/');
+        const std::string_view folder =
+            std::string_view(output.second).substr(0, slash == std::string::npos ? 0 : slash);
+        if (folder.empty() || folder == madeFolder) {
+            continue;
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec && !std::filesystem::is_directory(folder)) {
+            error = "Cannot make the folder \"" + std::string(folder) + "\": " + ec.message() + ".";
+            return false;
+        }
+        madeFolder = folder;
+    }
+    return true;
+}
+
+SongReport Failed(const std::string& kasPath, SongOutcome outcome, std::string message) {
+    SongReport song;
+    song.kasPath = kasPath;
+    song.outcome = outcome;
+    song.message = std::move(message);
+    return song;
+}
+
+// One worker: takes songs a few at a time, converts them, puts new outputs in
+// place at once and hands replacing ones to the committer.
+void Work(SongFeed& feed, const BatchOptions& options, const DocumentSettings& settings,
+          DiskFlusher& flusher, OrderedSongs& ordered, ReplaceCommitter& committer,
+          std::atomic<std::size_t>& done) {
+    std::string madeFolder;
+    std::vector<FedSong> turn;
+    std::vector<std::pair<std::size_t, SongReport>> finished;
+    while (feed.NextFew(kSongsATurn, turn)) {
+        ordered.WaitForRoom(turn.front().index, [&] { committer.Hurry(); });
+        for (FedSong& fed : turn) {
+            if (!fed.request) {
+                finished.emplace_back(fed.index, std::move(*fed.refused));
+                continue;
+            }
+            const ConversionRequest& request = *fed.request;
+            std::string error;
+            if (options.outDir && !MakeOutputFolders(request, madeFolder, error)) {
+                finished.emplace_back(fed.index,
+                                      Failed(request.kasPath, SongOutcome::kWriteFailed, error));
+                continue;
+            }
+            std::vector<PreparedOutput> outputs;
+            SongReport song;
+            try {
+                song = ConvertSong(request, settings, flusher, outputs);
+            } catch (const std::exception& problem) {
+                // One song that cannot be handled (memory, say) never stops
+                // the batch.
+                outputs.clear();
+                song = Failed(request.kasPath, SongOutcome::kUnreadable,
+                              std::string("Cannot convert it: ") + problem.what() + ".");
+            }
+            // New files take their names at once: at worst a power cut
+            // leaves one empty, and an empty output is written again by the
+            // next run; the flush at the end makes them durable. Only files
+            // that replace contents wait for their file system to be flushed,
+            // since the old contents are at stake; on file systems flushed
+            // file by file they were flushed already.
+            std::vector<PreparedOutput> replacing;
+            for (auto output = outputs.begin(); output != outputs.end();) {
+                if (!output->place.eachFile && output->file.ReplacesContents()) {
+                    replacing.push_back(std::move(*output));
+                    output = outputs.erase(output);
+                } else {
+                    ++output;
+                }
+            }
+            CommitSong(song, outputs, flusher);
+            if (!replacing.empty()) {
+                committer.Add(fed.index, std::move(song), std::move(replacing));
+            } else if (song.unmatched.size() >= kHeavySong) {
+                ordered.Deliver(fed.index, std::move(song));
+            } else {
+                finished.emplace_back(fed.index, std::move(song));
+            }
+        }
+        ordered.Deliver(finished);
+        done += turn.size();
+    }
+}
+
+}  // namespace
+
+BatchEnd RunBatch(const BatchOptions& options, const DocumentSettings& settings, unsigned jobs,
+                  const BatchListener& listener) {
+    BatchEnd end;
+    OrderedSongs ordered(listener.song);
+    DiskFlusher flusher;
+    SongFeed feed(options);
+    const std::size_t outputsASong = (options.lrc || !options.snc ? 1 : 0) + (options.snc ? 1 : 0);
+    std::optional<ReplaceCommitter> committer;
+    try {
+        // Each song waiting to replace files holds them open.
+        committer.emplace(ordered, flusher, WaitingSongsFor(outputsASong));
+    } catch (const std::system_error& problem) {
+        end.startProblem =
+            "cannot start the thread that puts outputs in place: " + problem.code().message();
+        return end;
+    }
+
+    std::atomic<std::size_t> done{0};
+    std::atomic<unsigned> running{0};
+    std::mutex doneMutex;
+    std::condition_variable workersChanged;
+    {
+        std::vector<std::jthread> workers;
+        running = jobs;
+        for (unsigned k = 0; k < jobs; ++k) {
+            try {
+                workers.emplace_back([&] {
+                    Work(feed, options, settings, flusher, ordered, *committer, done);
+                    --running;
+                    workersChanged.notify_one();
+                });
+            } catch (const std::system_error& problem) {
+                running -= jobs - k;
+                end.startProblem = problem.code().message();
+                break;
+            }
+        }
+        end.workers = static_cast<unsigned>(workers.size());
+        std::unique_lock lock(doneMutex);
+        while (running > 0) {
+            workersChanged.wait_for(lock, std::chrono::milliseconds(100));
+            if (listener.progress) {
+                listener.progress(done);
+            }
+        }
+    }
+    committer->Finish();
+    if (end.workers == 0) {
+        return end;
+    }
+    // Nothing counts as written until it is on the disk.
+    std::string error;
+    if (!flusher.FlushAll(error)) {
+        end.flushProblem = error;
+    }
+    end.folderWithoutSafeNaming = FolderWithoutSafeNaming();
+    return end;
+}
+
+}  // namespace cantrel
