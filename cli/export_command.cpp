@@ -9,8 +9,6 @@
 #include "cli/song_input.h"
 #include "document/clean_up.h"
 #include "document/export_encoding.h"
-#include "document/lrc_export.h"
-#include "document/snc_export.h"
 #include "document/song_conversion.h"
 #include "document/tag_offset.h"
 #include "platform/prepared_file.h"
@@ -98,21 +96,7 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
 
     std::string bytes;
     std::string error;
-    if (options.format == ExportFormat::kSnc) {
-        // SNC would drop such lines without a word; an LRC file may hold them.
-        if (std::optional<std::int64_t> line = FirstLineTooLongForSnc(state.LyricsText)) {
-            ReportMessage({"Error", "Line " + std::to_string(*line) +
-                                        " has a time of 100 minutes or more, which SNC cannot "
-                                        "hold. Nothing was written."},
-                          err);
-            return kExitFailed;
-        }
-    }
-    const TextCodec& codec = ExportCodec(state, settings);
-    bool built = options.format == ExportFormat::kLrc
-                     ? BuildLrcBytes(state.LyricsText, codec, bytes, error)
-                     : BuildSncBytes(state.LyricsText, codec, bytes, error);
-    if (!built) {
+    if (!BuildExportBytes(state, options.format, settings, bytes, error)) {
         ReportMessage({"Error", error}, err);
         return kExitFailed;
     }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "document/lrc_export.h"
+#include "document/snc_export.h"
 #include "platform/prepared_file.h"
 #include "platform/unicode_text.h"
 
@@ -33,15 +35,30 @@ std::string UnencodableMessage(const UnencodableCharacter& problem, std::int64_t
     return text;
 }
 
+bool BuildExportBytes(const WindowState& state, ExportFormat format,
+                      const DocumentSettings& settings, std::string& bytes, std::string& error) {
+    const TextCodec& codec = ExportCodec(state, settings);
+    if (format == ExportFormat::kLrc) {
+        return BuildLrcBytes(state.LyricsText, codec, bytes, error);
+    }
+    if (std::optional<std::int64_t> line = FirstLineTooLongForSnc(state.LyricsText)) {
+        bytes.clear();
+        error = "Line " + std::to_string(*line) +
+                " has a time of 100 minutes or more, which SNC cannot hold. Nothing was written.";
+        return false;
+    }
+    return BuildSncBytes(state.LyricsText, codec, bytes, error);
+}
+
 std::optional<Message> WriteExport(const WindowState& state, const std::string& path,
-                                   const DocumentSettings& settings, ExportBuilder build) {
+                                   const DocumentSettings& settings, ExportFormat format) {
     std::string bytes;
     std::string error;
     // The user chose the path in a dialog that asked before replacing a file;
     // a device chosen there (a terminal, /dev/null) is written as asked.
     WriteOptions options;
     options.deviceAllowed = true;
-    if (!build(state.LyricsText, ExportCodec(state, settings), bytes, error) ||
+    if (!BuildExportBytes(state, format, settings, bytes, error) ||
         !ReplaceFileContents(path, bytes, error, options)) {
         return Message{"Error", error};
     }

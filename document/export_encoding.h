@@ -19,13 +19,19 @@ const TextCodec& ExportCodec(const WindowState& state, const DocumentSettings& s
 std::string UnencodableMessage(const UnencodableCharacter& problem, std::int64_t line,
                                const TextCodec& codec);
 
-// Turns a text into an export's bytes; false with a message when it cannot.
-using ExportBuilder = bool (*)(std::u16string_view text, const TextCodec& codec, std::string& bytes,
-                               std::string& error);
+enum class ExportFormat { kLrc, kSnc };
 
-// Builds the song's export and writes it over `path` once complete. A failure
-// leaves any existing file as it was and comes back as the message to show.
+// The bytes of the song's export, as every front end writes them: in the
+// encoding ExportCodec chooses; an SNC export refuses a text that holds times
+// of 100 minutes or more rather than dropping those lines; an LRC export
+// refuses what could not be read again. False with the sentence for the user.
+bool BuildExportBytes(const WindowState& state, ExportFormat format,
+                      const DocumentSettings& settings, std::string& bytes, std::string& error);
+
+// Builds the song's export and writes it over `path` once complete, as the
+// window does after its save dialog. A failure leaves any existing file as it
+// was and comes back as the message to show.
 std::optional<Message> WriteExport(const WindowState& state, const std::string& path,
-                                   const DocumentSettings& settings, ExportBuilder build);
+                                   const DocumentSettings& settings, ExportFormat format);
 
 }  // namespace cantrel

@@ -44,7 +44,7 @@ bool BuildLrcBytes(std::u16string_view text, const TextCodec& codec, std::string
 
 std::optional<Message> ExportLrc(const WindowState& state, const std::string& path,
                                  const DocumentSettings& settings) {
-    return WriteExport(state, path, settings, BuildLrcBytes);
+    return WriteExport(state, path, settings, ExportFormat::kLrc);
 }
 
 }  // namespace cantrel

@@ -111,7 +111,7 @@ std::optional<std::int64_t> FirstLineTooLongForSnc(std::u16string_view text) {
 
 std::optional<Message> ExportSnc(const WindowState& state, const std::string& path,
                                  const DocumentSettings& settings) {
-    return WriteExport(state, path, settings, BuildSncBytes);
+    return WriteExport(state, path, settings, ExportFormat::kSnc);
 }
 
 }  // namespace cantrel

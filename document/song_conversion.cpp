@@ -2,9 +2,7 @@
 
 #include "core/match_rating.h"
 #include "document/export_encoding.h"
-#include "document/lrc_export.h"
 #include "document/lyrics_loading.h"
-#include "document/snc_export.h"
 #include "document/tag_offset.h"
 #include "platform/unicode_text.h"
 
@@ -106,7 +104,6 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         }
     }
 
-    const TextCodec& codec = ExportCodec(state, settings);
     WriteOptions options;
     options.existing =
         request.overwrite ? ExistingTarget::kReplace : ExistingTarget::kKeepUnlessEmpty;
@@ -132,10 +129,7 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         }
         // One buffer a thread: a batch encodes thousands of songs in a row.
         thread_local std::string bytes;
-        bool built = format == ExportFormat::kLrc
-                         ? BuildLrcBytes(state.LyricsText, codec, bytes, error)
-                         : BuildSncBytes(state.LyricsText, codec, bytes, error);
-        if (!built || !file.Append(bytes, error) || !file.Finish(output.place.eachFile, error)) {
+        if (!BuildExportBytes(state, format, settings, bytes, error) || !file.Append(bytes, error) || !file.Finish(output.place.eachFile, error)) {
             report.outcome = SongOutcome::kWriteFailed;
             report.message = error;
             return report;

@@ -7,12 +7,11 @@
 
 #include "core/unmatched_list.h"
 #include "document/document_settings.h"
+#include "document/export_encoding.h"
 #include "platform/disk_flush.h"
 #include "platform/prepared_file.h"
 
 namespace cantrel {
-
-enum class ExportFormat { kLrc, kSnc };
 
 // How one song of a batch ended.
 enum class SongOutcome { kConverted, kSkipped, kNoLyrics, kTooShort, kUnreadable, kWriteFailed };
