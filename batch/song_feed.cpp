@@ -15,31 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The name ends in ".kas", in any case (a name that is only ".kas" is a
-// hidden file with no extension).
-bool HasKasExtension(std::string_view name) {
-    if (name.size() < 5) {
-        return false;
-    }
-    const std::string_view tail = name.substr(name.size() - 4);
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return tail[0] == '.' && lower(tail[1]) == 'k' && lower(tail[2]) == 'a' &&
-           lower(tail[3]) == 's';
-}
-
-// `name` inside `folder`, joined as the file system library would.
-std::string Join(const std::string& folder, std::string_view name) {
-    if (name.empty()) {
-        return folder;
-    }
-    std::string path = folder;
-    if (!path.empty() && path.back() != '/') {
-        path += '/';
-    }
-    path += name;
-    return path;
-}
-
 // A folder's entries by name. What each is comes from the listing itself
 // (no look at each file, except a link's destination): folders are entered
 // (links to folders are not followed, so a loop cannot trap the walk), and
@@ -54,7 +29,8 @@ std::vector<SongFeed::Entry> SortedEntries(const std::string& folder, std::error
         std::string name = it->path().filename().string();
         std::error_code typeError;
         const bool isFolder = it->is_directory(typeError) && !it->is_symlink(typeError);
-        const bool isSong = !isFolder && HasKasExtension(name) && it->is_regular_file(typeError);
+        const bool isSong =
+            !isFolder && ExtensionOf(name) == ".kas" && it->is_regular_file(typeError);
         entries.push_back({std::move(name), isFolder, isSong});
     }
     std::sort(entries.begin(), entries.end(),
@@ -139,7 +115,7 @@ std::optional<FedSong> SongFeed::Enter(const std::string& folder) {
                       "Cannot read the folder \"" + folder + "\": " + error.message() + ".");
     }
     if (options_.outDir) {
-        entered.present = NamesIn(Join(*options_.outDir, BelowRoot(root_, folder)));
+        entered.present = NamesIn(JoinPath(*options_.outDir, BelowRoot(root_, folder)));
     } else {
         entered.present.emplace();
         for (const Entry& entry : entered.entries) {
@@ -161,11 +137,11 @@ std::optional<FedSong> SongFeed::NextLocked() {
             const Entry& entry = folder.entries[folder.next++];
             if (entry.isFolder) {
                 // `folder` is not used past this point.
-                if (std::optional<FedSong> refused = Enter(Join(folder.path, entry.name))) {
+                if (std::optional<FedSong> refused = Enter(JoinPath(folder.path, entry.name))) {
                     return refused;
                 }
             } else if (entry.isSong) {
-                const std::string kas = Join(folder.path, entry.name);
+                const std::string kas = JoinPath(folder.path, entry.name);
                 return Plan(kas, options_.outDir ? BelowRoot(root_, kas) : std::string(),
                             folder.outputs, folder.present);
             }
@@ -184,7 +160,7 @@ std::optional<FedSong> SongFeed::NextLocked() {
         } else if (ec && ec != std::errc::no_such_file_or_directory) {
             // A loop of links, a folder on the way that cannot be searched...
             return Refuse(path, SongOutcome::kUnreadable, CannotReadKas(path, ec.value()));
-        } else if (!HasKasExtension(NameOf(path))) {
+        } else if (ExtensionOf(path) != ".kas") {
             // Another file (a lyrics file, an earlier output) would be taken
             // for timings and its outputs written over good ones.
             return Refuse(path, SongOutcome::kUnreadable,
@@ -209,7 +185,7 @@ FedSong SongFeed::Plan(const std::string& kas, const std::string& relative,
     request.kasPath = kas;
     request.overwrite = options_.overwrite;
     request.offsetSeconds = options_.offset;
-    const std::string base = options_.outDir ? Join(*options_.outDir, relative) : kas;
+    const std::string base = options_.outDir ? JoinPath(*options_.outDir, relative) : kas;
     if (options_.lrc || !options_.snc) {  // LRC unless only SNC was asked for
         request.outputs.emplace_back(ExportFormat::kLrc, ProposedExportName(base, "lrc"));
     }
@@ -275,7 +251,7 @@ std::size_t CountSongs(const BatchOptions& options) {
         count += error ? 1 : 0;
         for (const SongFeed::Entry& entry : entries) {
             if (entry.isFolder) {
-                walk(Join(folder, entry.name));
+                walk(JoinPath(folder, entry.name));
             } else if (entry.isSong) {
                 ++count;
             }

@@ -17,13 +17,6 @@ namespace cantrel {
 
 namespace {
 
-std::string Extension(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 std::string Joined(const std::vector<std::string>& items, const char* separator) {
     std::string text;
     for (const std::string& item : items) {
@@ -388,13 +381,13 @@ double PercentOf(const SongReport& song) {
 }
 
 bool IsKnownReportExtension(const std::string& path) {
-    const std::string extension = Extension(path);
+    const std::string extension = ExtensionOf(path);
     return extension == ".json" || extension == ".csv" || extension == ".html" ||
            extension == ".htm";
 }
 
 std::unique_ptr<BatchReport> OpenBatchReport(const std::string& path, std::string& error) {
-    const std::string extension = Extension(path);
+    const std::string extension = ExtensionOf(path);
     if (extension == ".json") {
         auto report = std::make_unique<JsonReport>();
         return report->Open(path, error) ? std::move(report) : nullptr;

@@ -1,37 +1,25 @@
 #include "cli/song_input.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-
 #include "core/kas_records.h"
 #include "document/lyrics_loading.h"
 #include "document/lyrics_text.h"
 #include "platform/files.h"
+#include "platform/path_text.h"
 
 namespace cantrel {
 
-namespace {
-
-bool HasExtension(const std::string& path, std::string_view wanted) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == wanted;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ReportMessage(const Message& message, std::ostream& err) {
     err << message.title << ": " << message.text << "\n";
 }
 
 bool HasLrcExtension(const std::string& path) {
-    return HasExtension(path, ".lrc");
+    return ExtensionOf(path) == ".lrc";
 }
 
 bool HasKasExtension(const std::string& path) {
-    return HasExtension(path, ".kas");
+    return ExtensionOf(path) == ".kas";
 }
 
 bool IsAcceptedInput(const std::string& path, bool lrcAllowed, std::ostream& err) {

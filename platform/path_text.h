@@ -23,6 +23,40 @@ inline std::string FolderOf(std::string_view path) {
     return slash == 0 ? "/" : std::string(path.substr(0, slash));
 }
 
+// "a/b" from "a" and "b", as the file system library joins them.
+inline std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (name.empty()) {
+        return path;
+    }
+    if (!path.empty() && path.back() != '/') {
+        path += '/';
+    }
+    path.append(name);
+    return path;
+}
+
+// ASCII letters only: file-name extensions and registry names compare so
+// whatever the locale says.
+inline char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The extension of the path's name, dot included, lower-cased: ".kas" of
+// "Song.KAS". A name that only starts with a dot (".kas") has none.
+inline std::string ExtensionOf(std::string_view path) {
+    const std::string_view name = NameOf(path);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || name == "..") {
+        return {};
+    }
+    std::string extension(name.substr(dot));
+    for (char& c : extension) {
+        c = AsciiLower(c);
+    }
+    return extension;
+}
+
 // A path as messages show it.
 inline std::string Quoted(std::string_view path) {
     std::string quoted = "\"";

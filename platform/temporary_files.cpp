@@ -20,6 +20,8 @@
 #include <thread>
 #include <unordered_set>
 
+#include "platform/path_text.h"
+
 namespace cantrel {
 
 namespace {
@@ -125,10 +127,7 @@ int CreateTemporary(const std::string& folder, std::string_view name, unsigned m
                     std::string& path) {
     const std::string prefix = PrefixFor(name);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = folder;
-        path += '/';
-        path += prefix;
-        path += RandomSuffix();
+        path = JoinPath(folder, prefix + RandomSuffix());
         Registry& live = Live();
         // Made and remembered in one step, so an interrupt either sees it or
         // finds nothing on the disk.
@@ -184,7 +183,7 @@ std::size_t RemoveStaleTemporaries(const std::string& folder, std::string_view n
     }
     std::size_t removed = 0;
     for (const std::string& candidate : found) {
-        if (IsTemporaryOf(candidate, name) && RemoveIfStale(folder + "/" + candidate)) {
+        if (IsTemporaryOf(candidate, name) && RemoveIfStale(JoinPath(folder, candidate))) {
             ++removed;
         }
     }

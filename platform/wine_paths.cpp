@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/path_text.h"
+
 namespace cantrel {
 
 namespace fs = std::filesystem;
@@ -21,10 +23,6 @@ bool IsSeparator(char c) {
 // Drive letters are the 26 ASCII letters, whatever the locale says.
 bool IsDriveLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Simple case folding, one character to one, as Windows compares file names:

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/path_text.h"
 #include "platform/unicode_text.h"
 
 namespace cantrel {
@@ -13,10 +14,6 @@ namespace {
 
 constexpr std::string_view kHeader = "WINE REGISTRY Version 2";
 constexpr std::string_view kClassesKey = "Software\\Classes";
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 std::string Folded(std::string_view name) {
     std::string folded(name);
