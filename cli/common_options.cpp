@@ -94,13 +94,12 @@ CLI::Option* AddSecondsOption(CLI::App& command, const std::string& name,
                               std::optional<std::string>& value, const std::string& help) {
     return command.add_option(name, value, help)
         ->check(CLI::Validator(
-            [name](std::string& text) -> std::string {
+            [](std::string& text) -> std::string {
                 if (ParseSeconds(text)) {
                     return {};
                 }
-                return name +
-                       " takes a number of seconds above -6000 and below 6000, such as 2.5 "
-                       "or -0.75, not \"" +
+                return "takes a number of seconds above -6000 and below 6000, such as 2.5 or "
+                       "-0.75, not \"" +
                        text + "\"";
             },
             "SECONDS"));
@@ -122,10 +121,22 @@ void AddJobsOption(CLI::App& command, std::optional<std::string>& jobs) {
                 if (ParseJobs(text)) {
                     return {};
                 }
-                return "--jobs takes a number from 1 to " + std::to_string(kMostJobs) + ", not \"" +
-                       text + "\"";
+                return "takes a number from 1 to " + std::to_string(kMostJobs) + ", not \"" + text +
+                       "\"";
             },
             "N"));
+}
+
+std::string DescribeUsageError(const CLI::App* app, const CLI::Error& error) {
+    std::string message = CLI::FailureMessage::simple(app, error);
+    // CLI11 puts the option's name and a colon before a check's sentence.
+    if (message.starts_with("--")) {
+        const std::size_t colon = message.find(": takes ");
+        if (colon != std::string::npos && message.find(' ') == colon + 1) {
+            message.erase(colon, 1);
+        }
+    }
+    return message;
 }
 
 }  // namespace cantrel

@@ -48,4 +48,8 @@ void AddOffsetOption(CLI::App& command, std::optional<std::string>& offset);
 
 void AddJobsOption(CLI::App& command, std::optional<std::string>& jobs);
 
+// How a wrong command line is told: as CLI11 tells it, except that the
+// checks above read as one sentence ("--jobs takes a number from 1 to 64").
+std::string DescribeUsageError(const CLI::App* app, const CLI::Error& error);
+
 }  // namespace cantrel

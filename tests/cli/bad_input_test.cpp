@@ -33,9 +33,9 @@ struct Row {
     // Makes the files the row starts from; returns the command line.
     std::function<std::vector<std::string>(testing::TempFolder&)> arguments;
     int exitCode;
-    std::string inMessage;  // on standard error; empty: nothing required
-    std::string inOutput;   // on standard output
-    After after = {};       // files (relative to the row's folder) afterwards, byte for byte
+    std::string err;       // all of standard error; "{dir}" stands for the row's folder
+    std::string inOutput;  // on standard output
+    After after = {};      // files (relative to the row's folder) afterwards, byte for byte
     const char* stdoutTo = nullptr;  // where standard output goes, when not captured
 };
 // Every row runs in its own folder, so relative paths name files there.
@@ -55,6 +55,17 @@ std::vector<std::string> Temporaries(const fs::path& folder) {
         }
     }
     return found;
+}
+
+// What the batch says of that folder: the first of its folders whose path is
+// longer than a path may be (PATH_MAX, 4096 bytes) cannot be read.
+std::string DeepFolderFailure() {
+    std::string deep = "lib/deep";
+    while (deep.size() < 4096) {
+        deep += "/" + std::string(200, 'd');
+    }
+    return "Failed:\n  " + deep + ": unreadable: Cannot read the folder \"" + deep +
+           "\": File name too long.\n";
 }
 
 // What Notepad saves as "Unicode": a mark, then two bytes a unit.
@@ -114,7 +125,11 @@ TEST_P(BadInputTest, GivesAClearAnswerAndLosesNothing) {
         testing::RunProgram(kCli, row.arguments(folder), {}, folder.Path().string(),
                             row.stdoutTo != nullptr ? row.stdoutTo : "");
     EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
-    EXPECT_NE(run.err.find(row.inMessage), std::string::npos) << run.err;
+    std::string err = row.err;
+    for (std::size_t at = err.find("{dir}"); at != std::string::npos; at = err.find("{dir}")) {
+        err.replace(at, 5, folder.Path().string());
+    }
+    EXPECT_EQ(run.err, err);
     EXPECT_NE(run.out.find(row.inOutput), std::string::npos) << run.out;
     EXPECT_EQ(ReadBytes(kept), "corrected by hand");
     for (const auto& [name, bytes] : row.after) {
@@ -135,23 +150,23 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto& f) {
                 return std::vector<std::string>{"tag", f.PathOf("none.KAS")};
             },
-            1, "does not exist", ""},
+            1, "Error: Cannot read the karaoke file \"{dir}/none.KAS\": it does not exist.\n", ""},
         Row{"a folder where a file should be",
             [](auto& f) {
                 fs::create_directory(f.Path() / "folder.KAS");
                 return std::vector<std::string>{"tag", f.PathOf("folder.KAS")};
             },
-            1, "is a folder", ""},
+            1, "Error: Cannot read the karaoke file \"{dir}/folder.KAS\": it is a folder.\n", ""},
         Row{"an empty KAS file",
             [](auto& f) {
                 return std::vector<std::string>{"tag", Song(f, "empty", "", kLyrics)};
             },
-            1, "holds no timing records", ""},
+            1, "Error: The karaoke file \"{dir}/empty.KAS\" holds no timing records, so there is nothing to match.\n", ""},
         Row{"a KAS file of three bytes",
             [](auto& f) {
                 return std::vector<std::string>{"tag", Song(f, "three", "@@A", kLyrics)};
             },
-            1, "holds no timing records", ""},
+            1, "Error: The karaoke file \"{dir}/three.KAS\" holds no timing records, so there is nothing to match.\n", ""},
         Row{"time bytes outside 64..127",
             [](auto& f) {
                 return std::vector<std::string>{"tag", Song(f, "odd",
@@ -174,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                 Huge(f, "huge.txt", 200 << 20);
                 return std::vector<std::string>{"tag", f.Write("huge.KAS", GoodKas())};
             },
-            1, "holds 209715200 bytes, more than the 8388608 bytes (8 MB)", ""},
+            1, "Error: Cannot read \"{dir}/huge.txt\": it holds 209715200 bytes, more than the 8388608 bytes (8 MB) such a file can sensibly hold.\n", ""},
         Row{"lyrics with NUL bytes",
             [](auto& f) {
                 return std::vector<std::string>{
@@ -212,39 +227,39 @@ INSTANTIATE_TEST_SUITE_P(
                 Song(f, "song", GoodKas(), kLyrics);
                 return std::vector<std::string>{"tag", f.PathOf("so*g.KAS")};
             },
-            1, "does not exist", ""},
+            1, "Error: Cannot read the karaoke file \"{dir}/so*g.KAS\": it does not exist.\n", ""},
         Row{"an export into a missing folder",
             [](auto& f) {
                 return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "-o",
                                                 f.PathOf("no/such/out.lrc")};
             },
-            1, "does not exist", ""},
+            1, "Error: Cannot write \"{dir}/no/such/out.lrc\": the folder \"{dir}/no/such\" does not exist.\n", ""},
         Row{"an export onto a folder",
             [](auto& f) {
                 return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "-o",
                                                 f.Path().string()};
             },
-            1, "is a folder", ""},
+            1, "Error: Cannot write \"{dir}\": it is a folder.\n", ""},
         Row{"an export onto a read-only file",
             [](auto& f) {
                 fs::permissions(f.PathOf("kept.lrc"), fs::perms::owner_read);
                 return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "-o",
                                                 f.PathOf("kept.lrc"), "--overwrite"};
             },
-            1, "read-only", ""},
+            1, "Error: Cannot write \"{dir}/kept.lrc\": the file is read-only.\n", ""},
         Row{"an export onto a full disk",
             [](auto& f) {
                 return std::vector<std::string>{"snc", Song(f, "s", GoodKas(), kLyrics), "-o",
                                                 "/dev/full"};
             },
-            1, "No space left", ""},
+            1, "Error: Cannot write \"/dev/full\": No space left on device.\n", ""},
         Row{"an LRC input with three-digit minutes, to SNC",
             [](auto& f) {
                 return std::vector<std::string>{"snc",
                                                 f.Write("long.lrc", "[59:00.00]a\n[100:02.50]b\n"),
                                                 "-o", f.PathOf("kept.lrc")};
             },
-            1, "Line 2 has a time of 100 minutes or more", ""},
+            1, "Error: Line 2 has a time of 100 minutes or more, which SNC cannot hold. Nothing was written.\n", ""},
         Row{"the same LRC input, to LRC, is kept as it is",
             [](auto& f) {
                 return std::vector<std::string>{
@@ -267,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "-o",          "-",
                     "--add-empty", std::string(400, '9')};
             },
-            2, "--add-empty takes a number of seconds above -6000 and below 6000", ""},
+            2, "--add-empty takes a number of seconds above -6000 and below 6000, such as 2.5 or -0.75, not \"9999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999\"\nRun with --help for more information.\n", ""},
         Row{"clean-up numbers that are not numbers",
             [](auto& f) {
                 return std::vector<std::string>{
@@ -276,67 +291,67 @@ INSTANTIATE_TEST_SUITE_P(
                     "--add-empty", "soon",
                     "--slack",     "later"};
             },
-            2, "--add-empty takes a number of seconds", ""},
+            2, "--add-empty takes a number of seconds above -6000 and below 6000, such as 2.5 or -0.75, not \"soon\"\nRun with --help for more information.\n", ""},
         Row{"a clean-up number with a decimal comma",
             [](auto& f) {
                 return std::vector<std::string>{"lrc", f.Write("gap.lrc", "[00:10.00]a\r\n"), "-o",
                                                 "-", "--add-empty", "5,5"};
             },
-            2, "not \"5,5\"", ""},
+            2, "--add-empty takes a number of seconds above -6000 and below 6000, such as 2.5 or -0.75, not \"5,5\"\nRun with --help for more information.\n", ""},
         Row{"an offset that is not a number",
             [](auto& f) {
                 return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
                                                 "--offset", "nan"};
             },
-            2, "--offset takes a number of seconds", "", {{"s.lrc", std::nullopt}}},
+            2, "--offset takes a number of seconds above -6000 and below 6000, such as 2.5 or -0.75, not \"nan\"\nRun with --help for more information.\n", "", {{"s.lrc", std::nullopt}}},
         Row{"an offset that is infinite",
             [](auto& f) {
                 return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics),
                                                 "--offset", "inf"};
             },
-            2, "--offset takes a number of seconds", "", {{"s.lrc", std::nullopt}}},
+            2, "--offset takes a number of seconds above -6000 and below 6000, such as 2.5 or -0.75, not \"inf\"\nRun with --help for more information.\n", "", {{"s.lrc", std::nullopt}}},
         Row{"an offset of 1e308 seconds",
             [](auto& f) {
                 return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
                                                 "--offset", "1e308"};
             },
-            2, "--offset takes a number of seconds", "", {{"s.lrc", std::nullopt}}},
+            2, "--offset takes a number of seconds above -6000 and below 6000, such as 2.5 or -0.75, not \"1e308\"\nRun with --help for more information.\n", "", {{"s.lrc", std::nullopt}}},
         Row{"an offset of 6000 seconds",
             [](auto& f) {
                 return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics),
                                                 "--offset", "6000"};
             },
-            2, "--offset takes a number of seconds", "", {{"s.lrc", std::nullopt}}},
+            2, "--offset takes a number of seconds above -6000 and below 6000, such as 2.5 or -0.75, not \"6000\"\nRun with --help for more information.\n", "", {{"s.lrc", std::nullopt}}},
         Row{"an offset that takes a tag past 99:59.99",
             [](auto& f) {
                 return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics),
                                                 "--offset", "5999"};
             },
-            1, "takes line 1 to 100 minutes or more", "", {{"s.lrc", std::nullopt}}},
+            1, "Error: Moving the tags by 5999 seconds takes line 1 to 100 minutes or more, which a tag cannot hold. Nothing was written.\n", "", {{"s.lrc", std::nullopt}}},
         Row{"a hundred thousand jobs",
             [](auto& f) {
                 return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
                                                 "--jobs", "100000"};
             },
-            2, "--jobs takes a number from 1 to 64", "", {{"s.lrc", std::nullopt}}},
+            2, "--jobs takes a number from 1 to 64, not \"100000\"\nRun with --help for more information.\n", "", {{"s.lrc", std::nullopt}}},
         Row{"no jobs",
             [](auto& f) {
                 return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
                                                 "--jobs", "0"};
             },
-            2, "--jobs takes a number from 1 to 64, not \"0\"", ""},
+            2, "--jobs takes a number from 1 to 64, not \"0\"\nRun with --help for more information.\n", ""},
         Row{"a code page with no name",
             [](auto& f) {
                 return std::vector<std::string>{"tag", Song(f, "s", GoodKas(), kLyrics),
                                                 "--codepage", ""};
             },
-            2, "--codepage needs a name", ""},
+            2, "Error: --codepage needs a name, such as windows-1252 or cp1251.\n", ""},
         Row{"UTF-16 as the code page",
             [](auto& f) {
                 return std::vector<std::string>{"tag", Song(f, "s", GoodKas(), kLyrics),
                                                 "--codepage", "utf-16"};
             },
-            2, "is not a code page lyrics files are written in", ""},
+            2, "Error: \"utf-16\" is not a code page lyrics files are written in: it does not keep ASCII letters, digits and line ends as single bytes. (A lyrics file in UTF-16 with a byte-order mark is read as UTF-16 without this option.)\n", ""},
 
         // Data that must never be lost.
         Row{"a lyrics file given to lrc as the karaoke file",
@@ -345,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(
                 f.Write("song.lrc", "corrected by hand");
                 return std::vector<std::string>{"lrc", "song.txt"};
             },
-            1, "\"song.txt\" is not a karaoke file: the input must end in .kas (or .lrc)", "",
+            1, "Error: \"song.txt\" is not a karaoke file: the input must end in .kas (or .lrc). Nothing was written.\n", "",
             {{"song.lrc", "corrected by hand"}, {"song.txt", kLyrics}}},
         Row{"a lyrics file given to convert",
             [](auto& f) {
@@ -353,19 +368,19 @@ INSTANTIATE_TEST_SUITE_P(
                 f.Write("song.lrc", "corrected by hand");
                 return std::vector<std::string>{"convert", "song.txt", "--overwrite"};
             },
-            1, "\"song.txt\" is not a karaoke file", "", {{"song.lrc", "corrected by hand"}}},
+            1, "Failed:\n  song.txt: unreadable: \"song.txt\" is not a karaoke file: convert takes .kas files and folders.\n", "", {{"song.lrc", "corrected by hand"}}},
         Row{"a lyrics file given to tag",
             [](auto& f) {
                 Song(f, "song", GoodKas(), kLyrics);
                 return std::vector<std::string>{"tag", "song.txt"};
             },
-            1, "the input must end in .kas. Nothing was written.", ""},
+            1, "Error: \"song.txt\" is not a karaoke file: the input must end in .kas. Nothing was written.\n", ""},
         Row{"an LRC file exported without -o, onto itself",
             [](auto& f) {
                 f.Write("song.lrc", "\xEF\xBB\xBF[00:01.00]a\n[00:02.00]b\n");
                 return std::vector<std::string>{"lrc", "song.lrc", "--overwrite"};
             },
-            1, "an export never writes over its input", "",
+            1, "Error: \"song.lrc\" is a file this song was read from; an export never writes over its input. Give another name with -o. Nothing was written.\n", "",
             {{"song.lrc", "\xEF\xBB\xBF[00:01.00]a\n[00:02.00]b\n"}}},
         Row{"an export onto the song's lyrics through a link",
             [](auto& f) {
@@ -374,14 +389,14 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::vector<std::string>{"lrc", "song.KAS", "-o", "words.lrc",
                                                 "--overwrite"};
             },
-            1, "an export never writes over its input", "", {{"song.txt", kLyrics}}},
+            1, "Error: \"words.lrc\" is a file this song was read from; an export never writes over its input. Give another name with -o. Nothing was written.\n", "", {{"song.txt", kLyrics}}},
         Row{"an export onto an existing file, without --overwrite",
             [](auto& f) {
                 Song(f, "song", GoodKas(), kLyrics);
                 f.Write("song.snc", "corrected by hand");
                 return std::vector<std::string>{"snc", "song.KAS"};
             },
-            1, "\"song.snc\" already exists; add --overwrite to replace it. Nothing was written.",
+            1, "Error: \"song.snc\" already exists; add --overwrite to replace it. Nothing was written.\n",
             "", {{"song.snc", "corrected by hand"}}},
         Row{"an export onto an existing file, with --overwrite",
             [](auto& f) {
@@ -389,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
                 f.Write("song.lrc", "corrected by hand");
                 return std::vector<std::string>{"lrc", "song.KAS", "--overwrite"};
             },
-            0, "song.KAS: 3 lines, 0 missed", "", {{"song.lrc", kTagged}}},
+            0, "song.KAS: 3 lines, 0 missed, 100.0% Match, Exact Match! :) -> song.lrc\n", "", {{"song.lrc", kTagged}}},
         Row{"an export to standard output beside an existing file",
             [](auto& f) {
                 Song(f, "song", GoodKas(), kLyrics);
@@ -402,14 +417,14 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::vector<std::string>{"lrc", Song(f, "song", GoodKas(), kLyrics), "-o",
                                                 "/dev/null"};
             },
-            0, "-> /dev/null", ""},
+            0, "{dir}/song.KAS: 3 lines, 0 missed, 100.0% Match, Exact Match! :) -> /dev/null\n", ""},
         Row{"an export onto a named pipe, which would block",
             [](auto& f) {
                 ::mkfifo(f.PathOf("song.lrc").c_str(), 0600);
                 return std::vector<std::string>{"lrc", Song(f, "song", GoodKas(), kLyrics),
                                                 "--overwrite"};
             },
-            1, "it is a named pipe, not a regular file", ""},
+            1, "Error: Cannot write \"{dir}/song.lrc\": it is a named pipe, not a regular file.\n", ""},
         Row{"a pipe, a folder and a link to nowhere where outputs go",
             [](auto& f) {
                 Song(f, "lib/a", GoodKas(), kLyrics);
@@ -420,7 +435,7 @@ INSTANTIATE_TEST_SUITE_P(
                 fs::create_symlink("nowhere.lrc", f.Path() / "lib/c.lrc");
                 return std::vector<std::string>{"convert", "lib"};
             },
-            1, "lib/c.KAS: write failed: Cannot write \"lib/c.lrc\": it is a symbolic link to a file that does not exist.",
+            1, "Failed:\n  lib/a.KAS: write failed: Cannot write \"lib/a.lrc\": it is a named pipe, not a regular file.\n  lib/b.KAS: write failed: Cannot write \"lib/b.lrc\": it is a folder.\n  lib/c.KAS: write failed: Cannot write \"lib/c.lrc\": it is a symbolic link to a file that does not exist.\n",
             "3 songs: 0 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 3 write failed",
             {{"lib/nowhere.lrc", std::nullopt}}},
         Row{"the same with --overwrite: the pipe is never opened",
@@ -431,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(
                 fs::create_directory(f.Path() / "lib/b.lrc");
                 return std::vector<std::string>{"convert", "lib", "--overwrite"};
             },
-            1, "it is a named pipe, not a regular file", "2 write failed"},
+            1, "Failed:\n  lib/a.KAS: write failed: Cannot write \"lib/a.lrc\": it is a named pipe, not a regular file.\n  lib/b.KAS: write failed: Cannot write \"lib/b.lrc\": it is a folder.\n", "2 write failed"},
         Row{"an output name that takes the whole limit, replaced",
             [](auto& f) {
                 const std::string stem(251, 's');
@@ -448,58 +463,57 @@ INSTANTIATE_TEST_SUITE_P(
                 MakeDeepFolder(f, "lib/deep");
                 return std::vector<std::string>{"convert", "lib"};
             },
-            1, "File name too long", "2 songs: 1 converted", {{"lib/a.lrc", kTagged}}},
+            1, DeepFolderFailure(), "2 songs: 1 converted", {{"lib/a.lrc", kTagged}}},
         Row{"a batch whose summary cannot be written",
             [](auto& f) {
                 return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics)};
             },
-            1, "Error: cannot write to standard output: No space left on device", "",
+            1, "Error: cannot write to standard output: No space left on device.\n", "",
             {{"s.lrc", kTagged}}, "/dev/full"},
         Row{"tagged lyrics that cannot be printed",
             [](auto& f) {
                 return std::vector<std::string>{"tag", Song(f, "s", GoodKas(), kLyrics)};
             },
-            1, "Error: cannot write to standard output: No space left on device", "", {},
+            1, "Error: cannot write to standard output: No space left on device.\n", "", {},
             "/dev/full"},
         Row{"a report into a folder that takes no files",
             [](auto& f) {
                 return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
                                                 "--report", "/proc/report.json"};
             },
-            1, "the folder \"/proc\" does not take new files", ""},
+            1, "Error: Cannot write \"/proc/report.json\": the folder \"/proc\" does not take new files.\n", ""},
         Row{"an output folder that is a file",
             [](auto& f) {
                 f.Write("out", "a file");
                 return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
                                                 "--out-dir", "out"};
             },
-            1, "--out-dir \"out\" is a file, not a folder", "", {{"out", "a file"}}},
+            1, "Error: --out-dir \"out\" is a file, not a folder.\n", "", {{"out", "a file"}}},
         Row{"a loop of links, to tag",
             [](auto& f) {
                 fs::create_symlink("b.kas", f.Path() / "a.kas");
                 fs::create_symlink("a.kas", f.Path() / "b.kas");
                 return std::vector<std::string>{"tag", "a.kas"};
             },
-            1, "Cannot read the karaoke file \"a.kas\": Too many levels of symbolic links.", ""},
+            1, "Error: Cannot read the karaoke file \"a.kas\": Too many levels of symbolic links.\n", ""},
         Row{"a loop of links, to convert",
             [](auto& f) {
                 fs::create_symlink("b.kas", f.Path() / "a.kas");
                 fs::create_symlink("a.kas", f.Path() / "b.kas");
                 return std::vector<std::string>{"convert", "a.kas"};
             },
-            1, "Cannot read the karaoke file \"a.kas\": Too many levels of symbolic links.", ""},
+            1, "Failed:\n  a.kas: unreadable: Cannot read the karaoke file \"a.kas\": Too many levels of symbolic links.\n", ""},
         Row{"missing lyrics name the file looked for, in tag",
             [](auto& f) {
                 return std::vector<std::string>{"tag", f.Write("s.KAS", GoodKas())};
             },
-            1, "There's no Lyrics for this karaoke file. Looked for \"", ""},
+            1, "Error: There's no Lyrics for this karaoke file. Looked for \"{dir}/s.txt\".\n", ""},
         Row{"missing lyrics name the file looked for, in convert",
             [](auto& f) {
                 f.Write("s.KAS", GoodKas());
                 return std::vector<std::string>{"convert", "s.KAS"};
             },
-            1,
-            "s.KAS: no lyrics: There's no Lyrics for this karaoke file. Looked for \"s.txt\".",
+            1, "Failed:\n  s.KAS: no lyrics: There's no Lyrics for this karaoke file. Looked for \"s.txt\".\n",
             ""},
 
         // Lyrics that used to be taken for the wrong lyrics.
@@ -513,7 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
             [](auto& f) {
                 return std::vector<std::string>{"tag", Song(f, "s", GoodKas(), "\xEF\xBB\xBF")};
             },
-            1, "holds only a byte-order mark, no lines", ""},
+            1, "Error: The lyrics file \"{dir}/s.txt\" holds only a byte-order mark, no lines.\n", ""},
         Row{"lyrics saved as UTF-16 by Notepad",
             [](auto& f) {
                 return std::vector<std::string>{
@@ -531,7 +545,7 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::vector<std::string>{"lrc", f.Write("big.lrc", lrc), "-o",
                                                 f.PathOf("copy.lrc")};
             },
-            0, "-> ", ""}),
+            0, "{dir}/big.lrc -> {dir}/copy.lrc\n", ""}),
     [](const ::testing::TestParamInfo<Row>& info) {
         std::string name;
         for (const char* c = info.param.what; *c != '\0'; ++c) {

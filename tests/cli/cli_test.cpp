@@ -104,25 +104,48 @@ TEST_F(CliTest, FailuresSayWhyAndExitWithTheirStatus) {
     struct Case {
         std::vector<std::string> arguments;
         int exitCode;
-        std::string message;
+        std::string err;  // all of it
     };
+    auto path = [this](const char* name) { return folder_.PathOf(name); };
+    const std::string usage = "Run with --help for more information.\n";
     const Case cases[] = {
-        {{"tag", folder_.PathOf("missing.KAS")}, 1, "does not exist"},
-        {{"tag", folder_.PathOf("folder.KAS")}, 1, "is a folder"},
-        {{"tag", folder_.PathOf("nolyrics.KAS")}, 1, "There's no Lyrics for this karaoke file."},
-        {{"lrc", folder_.PathOf("short.KAS")}, 1, "Lyrics MUST have at least 2 lines!"},
-        {{"snc", folder_.PathOf("missing.lrc")}, 1, "No such file"},
-        {{"lrc", kDemo, "-o", folder_.PathOf("no/folder/x.lrc")}, 1, "does not exist"},
-        {{}, 2, "A subcommand is required"},
-        {{"tag"}, 2, "SONG.KAS is required"},
-        {{"tag", kDemo, "--frobnicate"}, 2, "--frobnicate"},
-        {{"frobnicate"}, 2, "A subcommand is required"},
-        {{"tag", kDemo, "--codepage", "no-such-page"}, 2, "Unknown code page"},
+        {{"tag", path("missing.KAS")},
+         1,
+         "Error: Cannot read the karaoke file \"" + path("missing.KAS") +
+             "\": it does not exist.\n"},
+        {{"tag", path("folder.KAS")},
+         1,
+         "Error: Cannot read the karaoke file \"" + path("folder.KAS") + "\": it is a folder.\n"},
+        {{"tag", path("nolyrics.KAS")},
+         1,
+         "Error: There's no Lyrics for this karaoke file. Looked for \"" + path("nolyrics.txt") +
+             "\".\n"},
+        {{"lrc", path("short.KAS")},
+         1,
+         "Error: Lyrics MUST have at least 2 lines! You likely have the wrong lyrics for this kas "
+         "file. The lyrics file \"" +
+             path("short.txt") + "\" holds 1 line.\n"},
+        {{"snc", path("missing.lrc")},
+         1,
+         "Error: Cannot read \"" + path("missing.lrc") + "\": No such file or directory.\n"},
+        {{"lrc", kDemo, "-o", path("no/folder/x.lrc")},
+         1,
+         "Error: Cannot write \"" + path("no/folder/x.lrc") + "\": the folder \"" +
+             path("no/folder") + "\" does not exist.\n"},
+        {{}, 2, "A subcommand is required\n" + usage},
+        {{"tag"}, 2, "SONG.KAS is required\n" + usage},
+        {{"tag", kDemo, "--frobnicate"},
+         2,
+         "The following argument was not expected: --frobnicate\n" + usage},
+        {{"frobnicate"}, 2, "A subcommand is required\n" + usage},
+        {{"tag", kDemo, "--codepage", "no-such-page"},
+         2,
+         "Error: Unknown code page \"no-such-page\".\n"},
     };
     for (const Case& c : cases) {
         testing::ProgramRun run = testing::RunProgram(kCli, c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(fs::exists(folder_.Path() / "short.lrc"));
