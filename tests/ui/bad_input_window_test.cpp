@@ -5,10 +5,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
+#include <QRegularExpression>
 #include <QtTest>
 #include <filesystem>
 
+#include "modal_driver.h"
 #include "support/kas_bytes.h"
 #include "support/temp_folder.h"
 #include "ui/frm_main.h"
@@ -172,24 +173,23 @@ class BadInputWindowTest : public QObject {
     void cleanUpNumbersNoDialogShouldSend() {
         QFETCH(QString, seconds);
         QFETCH(QString, slack);
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog != nullptr);
-            dialog->findChild<QRadioButton*>(QStringLiteral("opt(1)"))->click();
-            dialog->findChild<QLineEdit*>(QStringLiteral("txtSec1"))->setText(seconds);
-            dialog->findChild<QLineEdit*>(QStringLiteral("txtSec2"))->setText(slack);
-            dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        });
-        Click("Command5");
-        // Every line of the text is still there, and anything added is an
-        // empty timed line.
-        const QStringList lines = Text()->toPlainText().split(QLatin1Char('\n'));
-        QVERIFY(lines.contains(QStringLiteral("[00:01.00]Aa one")));
-        QVERIFY(lines.contains(QStringLiteral("[00:02.00]Bb two")));
-        QVERIFY(lines.contains(QStringLiteral("typed by hand")));
-        for (const QString& line : lines) {
-            QVERIFY2(!line.startsWith(QLatin1Char('[')) || line.size() >= 10, qPrintable(line));
+        QVERIFY(testing::DriveModals(
+            [this] { Click("Command5"); }, {[&](QWidget& dialog) {
+                dialog.findChild<QRadioButton*>(QStringLiteral("opt(1)"))->click();
+                dialog.findChild<QLineEdit*>(QStringLiteral("txtSec1"))->setText(seconds);
+                dialog.findChild<QLineEdit*>(QStringLiteral("txtSec2"))->setText(slack);
+                dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            }}));
+        // Every line of the text is still there, in its order, and anything
+        // added is an empty timed line.
+        const QRegularExpression emptyTimedLine(QStringLiteral("^\\[\\d\\d:\\d\\d\\.\\d\\d\\] $"));
+        QStringList others;
+        for (const QString& line : Text()->toPlainText().split(QLatin1Char('\n'))) {
+            if (!emptyTimedLine.match(line).hasMatch()) {
+                others << line;
+            }
         }
+        QCOMPARE(others, (QStringList{"[00:01.00]Aa one", "[00:02.00]Bb two", "typed by hand"}));
         QVERIFY(messages_->shown.empty());
     }
 };

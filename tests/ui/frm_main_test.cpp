@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "document/lyrics_loading.h"
+#include "modal_driver.h"
 #include "support/kas_bytes.h"
 #include "support/temp_folder.h"
 #include "ui/about_text.h"
@@ -333,12 +334,12 @@ class FrmMainTest : public QObject {
 
     void cleanUpEditsTheWindowsText() {
         OpenThroughDialog(GoodSong());
-        QTimer::singleShot(0, [] {
-            auto* dialog = qobject_cast<FrmCleanUp*>(QApplication::activeModalWidget());
-            QVERIFY(dialog != nullptr);
-            dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        });
-        Control<QPushButton>("Command5")->click();
+        QVERIFY(testing::DriveModals(
+            [this] { Control<QPushButton>("Command5")->click(); }, {[](QWidget& shown) {
+                auto* dialog = qobject_cast<FrmCleanUp*>(&shown);
+                QVERIFY(dialog != nullptr);
+                dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            }}));
         QCOMPARE(Control<QPlainTextEdit>("Text1")->toPlainText(),
                  QStringLiteral("[00:01.00]Aa one\n[00:03.00]Cc three\n"));
         QCOMPARE(window_->State().LyricsText,
@@ -349,17 +350,16 @@ class FrmMainTest : public QObject {
         OpenThroughDialog(GoodSong());
         QStringList seen;
         for (int round = 0; round < 2; ++round) {
-            QTimer::singleShot(0, [&seen] {
-                QWidget* dialog = QApplication::activeModalWidget();
-                QVERIFY(dialog != nullptr);
-                auto* seconds = dialog->findChild<QLineEdit*>(QStringLiteral("txtSec1"));
-                auto* slack = dialog->findChild<QLineEdit*>(QStringLiteral("txtSec2"));
-                seen << seconds->text() + QLatin1Char('/') + slack->text();
-                seconds->setText(QStringLiteral("9"));
-                slack->setText(QStringLiteral("9"));
-                dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
-            });
-            Control<QPushButton>("Command5")->click();
+            QVERIFY(testing::DriveModals(
+                [this] { Control<QPushButton>("Command5")->click(); }, {[&seen](QWidget& dialog) {
+                    auto* seconds = dialog.findChild<QLineEdit*>(QStringLiteral("txtSec1"));
+                    auto* slack = dialog.findChild<QLineEdit*>(QStringLiteral("txtSec2"));
+                    QVERIFY(seconds != nullptr && slack != nullptr);
+                    seen << seconds->text() + QLatin1Char('/') + slack->text();
+                    seconds->setText(QStringLiteral("9"));
+                    slack->setText(QStringLiteral("9"));
+                    dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+                }}));
         }
         QCOMPARE(seen, (QStringList{"5.0/1.0", "5.0/1.0"}));
         QCOMPARE(window_->State().LyricsText,
