@@ -141,11 +141,6 @@ std::u16string FrmMain::CurrentText() {
     return state_.LyricsText;
 }
 
-void FrmMain::ReplaceText(std::u16string text) {
-    state_.LyricsText = std::move(text);
-    Refresh();
-}
-
 void FrmMain::Command1_Click() {
     std::string initialFolder = services_.playerLyricsFolder ? services_.playerLyricsFolder() : "";
     // The current path is offered first, and the answer replaces it: a

@@ -42,8 +42,6 @@ class FrmMain : public QWidget {
     // The document as the operations see it: the text box's text, edits
     // included, with CR LF line ends.
     std::u16string CurrentText();
-    void ReplaceText(std::u16string text);
-    const FrmMainServices& Services() const { return services_; }
 
   public slots:
     void Command1_Click();  // Open Kas File
