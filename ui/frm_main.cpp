@@ -141,22 +141,15 @@ std::u16string FrmMain::CurrentText() {
     return state_.LyricsText;
 }
 
-void FrmMain::ReplaceText(std::u16string text) {
-    state_.LyricsText = std::move(text);
-    Refresh();
-}
-
 void FrmMain::Command1_Click() {
     std::string initialFolder = services_.playerLyricsFolder ? services_.playerLyricsFolder() : "";
-    std::string fileTitle;
-    bool readOnly = false;
-    std::string filter = "Karaoke Files (*.KAS)|*.KAS";
-    std::int32_t filterIndex = 1;
-    std::int32_t flags = 0;
-    // The current path is offered first, and the answer (empty on cancel)
-    // goes straight back into it.
-    if (ShowOpen(state_.KasPath, fileTitle, true, false, readOnly, true, filter, filterIndex,
-                 initialFolder, "", "KAS", HandleOf(*this), flags, services_.dialogs)) {
+    // The current path is offered first, and the answer replaces it: a
+    // cancelled dialog leaves no karaoke file.
+    std::optional<std::string> chosen =
+        ShowOpen(state_.KasPath, {"Karaoke Files (*.KAS)", "*.KAS"}, initialFolder, "KAS",
+                 HandleOf(*this), services_.dialogs);
+    state_.KasPath = chosen.value_or(std::string());
+    if (chosen) {
         RunLoadLyrics();
     }
 }
@@ -168,11 +161,11 @@ void FrmMain::Command2_Click() {
 }
 
 void FrmMain::Command3_Click() {
-    Export("lrc", "LRC Files (*.LRC)|*.LRC", "LRC", false);
+    Export("lrc", {"LRC Files (*.LRC)", "*.LRC"}, "LRC", false);
 }
 
 void FrmMain::Command4_Click() {
-    Export("snc", "SNC Files (*.SNC)|*.SNC", "SNC", true);
+    Export("snc", {"SNC Files (*.SNC)", "*.SNC"}, "SNC", true);
 }
 
 void FrmMain::Command5_Click() {
@@ -188,20 +181,17 @@ void FrmMain::lblAbout_Click() {
                             MessageBoxes::Icon::kInformation);
 }
 
-void FrmMain::Export(const char* extension, const char* filter, const char* defaultExt, bool snc) {
-    std::string path = ProposedExportName(state_.KasPath, extension);
-    std::string fileTitle;
-    std::string filterText = filter;
-    std::int32_t filterIndex = 1;
-    std::int32_t flags = 0;
-    if (!ShowSave(path, fileTitle, true, filterText, filterIndex, "", "Save As...", defaultExt,
-                  HandleOf(*this), flags, services_.dialogs) ||
-        path.empty()) {
+void FrmMain::Export(const char* extension, const FileFilter& filter, const char* defaultExt,
+                     bool snc) {
+    std::optional<std::string> path =
+        ShowSave(ProposedExportName(state_.KasPath, extension), filter, "Save As...", defaultExt,
+                 HandleOf(*this), services_.dialogs);
+    if (!path) {
         return;
     }
     CurrentText();
-    Report(snc ? ExportSnc(state_, path, services_.settings)
-               : ExportLrc(state_, path, services_.settings));
+    Report(snc ? ExportSnc(state_, *path, services_.settings)
+               : ExportLrc(state_, *path, services_.settings));
 }
 
 void FrmMain::OpenKasPath(const std::string& path) {

@@ -20,7 +20,7 @@ namespace cantrel {
 // What the main window needs from outside; tests put fakes in.
 struct FrmMainServices {
     MessageBoxes& messages;
-    FileDialogApi& dialogs;
+    FileDialogs& dialogs;
     const DocumentSettings& settings;
     // The karaoke player's lyrics folder on this machine, or empty.
     std::function<std::string()> playerLyricsFolder;
@@ -42,8 +42,6 @@ class FrmMain : public QWidget {
     // The document as the operations see it: the text box's text, edits
     // included, with CR LF line ends.
     std::u16string CurrentText();
-    void ReplaceText(std::u16string text);
-    const FrmMainServices& Services() const { return services_; }
 
   public slots:
     void Command1_Click();  // Open Kas File
@@ -62,7 +60,7 @@ class FrmMain : public QWidget {
     void BuildControls();
     void OpenKasPath(const std::string& path);
     void RunLoadLyrics();
-    void Export(const char* extension, const char* filter, const char* defaultExt, bool snc);
+    void Export(const char* extension, const FileFilter& filter, const char* defaultExt, bool snc);
     void Report(const std::optional<Message>& message);
     void Refresh();
 

@@ -5,10 +5,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
+#include <QRegularExpression>
 #include <QtTest>
 #include <filesystem>
+#include <functional>
 
+#include "modal_driver.h"
 #include "support/kas_bytes.h"
 #include "support/temp_folder.h"
 #include "ui/frm_main.h"
@@ -17,6 +19,16 @@
 namespace cantrel {
 
 using namespace std::string_literals;
+
+// Makes a bad input in the song's folder and returns the path the dialog
+// answers with.
+using MakeInput = std::function<std::string(const testing::TempFolder&)>;
+
+}  // namespace cantrel
+
+Q_DECLARE_METATYPE(cantrel::MakeInput)
+
+namespace cantrel {
 
 class BadInputWindowTest : public QObject {
     Q_OBJECT
@@ -32,9 +44,10 @@ class BadInputWindowTest : public QObject {
     void Click(const char* name) {
         window_->findChild<QPushButton*>(QString::fromLatin1(name))->click();
     }
-    std::string Song(const std::string& name, const std::string& kas, const std::string& lyrics) {
-        folder_->Write(name + ".txt", lyrics);
-        return folder_->Write(name + ".KAS", kas);
+    static std::string Song(const testing::TempFolder& folder, const std::string& name,
+                            const std::string& kas, const std::string& lyrics) {
+        folder.Write(name + ".txt", lyrics);
+        return folder.Write(name + ".KAS", kas);
     }
     void Open(const std::string& path) {
         dialogs_->nextAnswer = path;
@@ -52,7 +65,8 @@ class BadInputWindowTest : public QObject {
         dialogs_ = &rig_->dialogs;
         window_ = &rig_->window;
         // A good song first, edited by hand: what every row must not lose.
-        Open(Song("good", testing::KasBytes({{1, "Aa"}, {2, "Bb"}}), "Aa one\r\nBb two\r\n"));
+        Open(Song(*folder_, "good", testing::KasBytes({{1, "Aa"}, {2, "Bb"}}),
+                  "Aa one\r\nBb two\r\n"));
         Text()->moveCursor(QTextCursor::End);
         Text()->insertPlainText(QStringLiteral("typed by hand"));
     }
@@ -62,40 +76,81 @@ class BadInputWindowTest : public QObject {
         folder_.reset();
     }
 
-    void songsThatCannotBeUsedSayWhyAndLeaveTheText_data() {
-        QTest::addColumn<QString>("kind");
+    // Every input the window is handed that it cannot use, with how it is made
+    // and the commands that are given it: opened through the dialog, or
+    // answered as the target of both exports.
+    void badInputsSayWhyAndKeepEverything_data() {
+        QTest::addColumn<MakeInput>("make");
+        QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty KAS file") << "empty"
-                                        << "holds no timing records";
-        QTest::newRow("KAS file of two bytes") << "two"
-                                               << "holds no timing records";
-        QTest::newRow("200 MB lyrics") << "huge"
-                                       << "more than the 8388608 bytes (8 MB)";
-        QTest::newRow("no lyrics") << "none"
-                                   << "There's no Lyrics for this karaoke file.";
+        // The text box afterwards; null: the text as it was.
+        QTest::addColumn<QString>("textAfter");
+        using testing::TempFolder;
+        auto row = [](const char* name, MakeInput make, const QStringList& commands,
+                      const char* message, const QString& textAfter = QString()) {
+            QTest::newRow(name) << make << commands << QString::fromUtf8(message) << textAfter;
+        };
+        const QStringList open{"Command1"};
+        const QStringList exports{"Command3", "Command4"};
+
+        // A KAS file without records still shows its lyrics, untagged.
+        row(
+            "open: empty KAS file",
+            [](const TempFolder& f) { return Song(f, "empty", "", "Aa\r\nBb\r\n"); }, open,
+            "holds no timing records", QStringLiteral("Aa\nBb\n"));
+        row(
+            "open: KAS file of two bytes",
+            [](const TempFolder& f) { return Song(f, "two", "@@", "Aa\r\nBb\r\n"); }, open,
+            "holds no timing records", QStringLiteral("Aa\nBb\n"));
+        row(
+            "open: 200 MB lyrics",
+            [](const TempFolder& f) {
+                const std::string lyrics = f.Write("huge.txt", "");
+                if (::truncate(lyrics.c_str(), 200 << 20) != 0) {
+                    qFatal("cannot make a 200 MB lyrics file");
+                }
+                return f.Write("huge.KAS", testing::KasBytes({{1, "Aa"}}));
+            },
+            open, "more than the 8388608 bytes (8 MB)");
+        row(
+            "open: no lyrics",
+            [](const TempFolder& f) {
+                return f.Write("none.KAS", testing::KasBytes({{1, "Aa"}}));
+            },
+            open, "There's no Lyrics for this karaoke file.");
+        row(
+            "export: read-only file", [](const TempFolder& f) { return f.PathOf("readonly.lrc"); },
+            exports, "read-only");
+        row(
+            "export: missing folder",
+            [](const TempFolder& f) { return f.PathOf("no/such/folder/x.lrc"); }, exports,
+            "does not exist");
+        row(
+            "export: a folder", [](const TempFolder& f) { return f.Path().string(); }, exports,
+            "is a folder");
+        row(
+            "export: full disk", [](const TempFolder&) { return std::string("/dev/full"); },
+            exports, "No space left");
     }
 
-    void songsThatCannotBeUsedSayWhyAndLeaveTheText() {
-        QFETCH(QString, kind);
+    void badInputsSayWhyAndKeepEverything() {
+        QFETCH(MakeInput, make);
+        QFETCH(QStringList, commands);
         QFETCH(QString, message);
+        QFETCH(QString, textAfter);
+        const std::string kept = folder_->Write("readonly.lrc", "corrected by hand");
+        std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
         const QString before = Text()->toPlainText();
-        std::string kas;
-        if (kind == QStringLiteral("empty")) {
-            kas = Song("empty", "", "Aa\r\nBb\r\n");
-        } else if (kind == QStringLiteral("two")) {
-            kas = Song("two", "@@", "Aa\r\nBb\r\n");
-        } else if (kind == QStringLiteral("huge")) {
-            kas = folder_->Write("huge.KAS", testing::KasBytes({{1, "Aa"}}));
-            const std::string lyrics = folder_->Write("huge.txt", "");
-            QCOMPARE(::truncate(lyrics.c_str(), 200 << 20), 0);
-        } else {
-            kas = folder_->Write("none.KAS", testing::KasBytes({{1, "Aa"}}));
-        }
-        Open(kas);
-        QVERIFY2(LastMessage().contains(message), qPrintable(LastMessage()));
-        QVERIFY(messages_->shown.back().icon == MessageBoxes::Icon::kCritical);
-        if (kind != QStringLiteral("empty") && kind != QStringLiteral("two")) {
-            QCOMPARE(Text()->toPlainText(), before);
+        const std::string input = make(*folder_);
+        for (const QString& command : commands) {
+            messages_->shown.clear();
+            dialogs_->nextAnswer = input;
+            Click(qPrintable(command));
+            QCOMPARE(messages_->shown.size(), 1u);
+            QVERIFY2(LastMessage().contains(message), qPrintable(LastMessage()));
+            QVERIFY(messages_->shown.back().icon == MessageBoxes::Icon::kCritical);
+            QCOMPARE(Text()->toPlainText(), textAfter.isNull() ? before : textAfter);
+            QCOMPARE(testing::ReadBytes(kept), "corrected by hand"s);
         }
         // Still usable: the good song opens again.
         Open(folder_->PathOf("good.KAS"));
@@ -117,46 +172,10 @@ class BadInputWindowTest : public QObject {
     void oddLyricsLoadAndShowEveryByte() {
         QFETCH(QByteArray, lyrics);
         QFETCH(QString, shown);
-        Open(Song("odd", testing::KasBytes({{1, "Aa"}, {2, "Bb"}}), lyrics.toStdString()));
+        Open(
+            Song(*folder_, "odd", testing::KasBytes({{1, "Aa"}, {2, "Bb"}}), lyrics.toStdString()));
         QVERIFY(messages_->shown.empty());
         QCOMPARE(Text()->toPlainText(), shown);
-    }
-
-    void failedExportsSayWhyAndKeepEverything_data() {
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("read-only file") << "readonly"
-                                        << "read-only";
-        QTest::newRow("missing folder") << "missing"
-                                        << "does not exist";
-        QTest::newRow("a folder") << "folder"
-                                  << "is a folder";
-        QTest::newRow("full disk") << "/dev/full"
-                                   << "No space left";
-    }
-
-    void failedExportsSayWhyAndKeepEverything() {
-        QFETCH(QString, target);
-        QFETCH(QString, message);
-        const std::string kept = folder_->Write("readonly.lrc", "corrected by hand");
-        std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
-        std::string path = target.toStdString();
-        if (target == QStringLiteral("readonly")) {
-            path = kept;
-        } else if (target == QStringLiteral("missing")) {
-            path = folder_->PathOf("no/such/folder/x.lrc");
-        } else if (target == QStringLiteral("folder")) {
-            path = folder_->Path().string();
-        }
-        const QString before = Text()->toPlainText();
-        for (const char* command : {"Command3", "Command4"}) {
-            messages_->shown.clear();
-            dialogs_->nextAnswer = path;
-            Click(command);
-            QVERIFY2(LastMessage().contains(message), qPrintable(LastMessage()));
-            QCOMPARE(Text()->toPlainText(), before);
-            QCOMPARE(testing::ReadBytes(kept), "corrected by hand"s);
-        }
     }
 
     void cleanUpNumbersNoDialogShouldSend_data() {
@@ -172,24 +191,23 @@ class BadInputWindowTest : public QObject {
     void cleanUpNumbersNoDialogShouldSend() {
         QFETCH(QString, seconds);
         QFETCH(QString, slack);
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog != nullptr);
-            dialog->findChild<QRadioButton*>(QStringLiteral("opt(1)"))->click();
-            dialog->findChild<QLineEdit*>(QStringLiteral("txtSec1"))->setText(seconds);
-            dialog->findChild<QLineEdit*>(QStringLiteral("txtSec2"))->setText(slack);
-            dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        });
-        Click("Command5");
-        // Every line of the text is still there, and anything added is an
-        // empty timed line.
-        const QStringList lines = Text()->toPlainText().split(QLatin1Char('\n'));
-        QVERIFY(lines.contains(QStringLiteral("[00:01.00]Aa one")));
-        QVERIFY(lines.contains(QStringLiteral("[00:02.00]Bb two")));
-        QVERIFY(lines.contains(QStringLiteral("typed by hand")));
-        for (const QString& line : lines) {
-            QVERIFY2(!line.startsWith(QLatin1Char('[')) || line.size() >= 10, qPrintable(line));
+        QVERIFY(testing::DriveModals(
+            [this] { Click("Command5"); }, {[&](QWidget& dialog) {
+                dialog.findChild<QRadioButton*>(QStringLiteral("opt(1)"))->click();
+                dialog.findChild<QLineEdit*>(QStringLiteral("txtSec1"))->setText(seconds);
+                dialog.findChild<QLineEdit*>(QStringLiteral("txtSec2"))->setText(slack);
+                dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            }}));
+        // Every line of the text is still there, in its order, and anything
+        // added is an empty timed line.
+        const QRegularExpression emptyTimedLine(QStringLiteral("^\\[\\d\\d:\\d\\d\\.\\d\\d\\] $"));
+        QStringList others;
+        for (const QString& line : Text()->toPlainText().split(QLatin1Char('\n'))) {
+            if (!emptyTimedLine.match(line).hasMatch()) {
+                others << line;
+            }
         }
+        QCOMPARE(others, (QStringList{"[00:01.00]Aa one", "[00:02.00]Bb two", "typed by hand"}));
         QVERIFY(messages_->shown.empty());
     }
 };

@@ -1,216 +1,219 @@
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
+#include "deep_paths.h"
+#include "modal_driver.h"
 #include "platform/file_dialogs.h"
+#include "support/temp_folder.h"
 #include "ui/qt_file_dialogs.h"
 #include "ui_fakes.h"
 
 namespace cantrel {
 
-using namespace std::string_literals;
-
 class FileDialogsTest : public QObject {
     Q_OBJECT
 
   private:
-    struct OpenCall {
-        std::string fileName = "song.KAS";
-        bool mustExist = false;
-        bool multiSelect = false;
-        bool readOnly = false;
-        bool hideReadOnly = false;
-        std::int32_t flags = 0;
-        WindowHandle owner = kNoOwner;
-    };
-
-    static OpenFileName Open(testing::ScriptedFileDialogs& dialogs, OpenCall call,
-                             bool* result = nullptr, std::string* fileName = nullptr) {
-        std::string title;
-        std::string filter = "Karaoke Files (*.KAS)|*.KAS";
-        std::int32_t index = 1;
-        bool ok = ShowOpen(call.fileName, title, call.mustExist, call.multiSelect, call.readOnly,
-                           call.hideReadOnly, filter, index, "/init", "Pick", "KAS", call.owner,
-                           call.flags, dialogs);
-        if (result != nullptr) {
-            *result = ok;
-        }
-        if (fileName != nullptr) {
-            *fileName = call.fileName;
-        }
-        return dialogs.opened.back();
+    // The whole request in one line, so a failed comparison shows every field.
+    static QString Describe(const FileDialogRequest& r) {
+        return QStringLiteral(
+                   "owner=%1 title='%2' filter='%3|%4' ext='%5' name='%6' folder='%7'%8%9")
+            .arg(r.owner)
+            .arg(QString::fromStdString(r.title), QString::fromStdString(r.filter.description),
+                 QString::fromStdString(r.filter.pattern),
+                 QString::fromStdString(r.defaultExtension), QString::fromStdString(r.fileName),
+                 QString::fromStdString(r.initialFolder),
+                 r.fileMustExist ? QStringLiteral(" must-exist") : QString(),
+                 r.promptOverwrite ? QStringLiteral(" ask-overwrite") : QString());
     }
 
   private slots:
-    void openFlagsFollowTheOptions_data() {
-        QTest::addColumn<bool>("mustExist");
-        QTest::addColumn<bool>("multiSelect");
-        QTest::addColumn<bool>("readOnly");
-        QTest::addColumn<bool>("hideReadOnly");
-        QTest::addColumn<int>("callerFlags");
-        QTest::addColumn<uint>("expected");
-        QTest::newRow("none") << false << false << false << false << 0 << uint(OFN_EXPLORER);
-        QTest::newRow("main window's open")
-            << true << false << false << true << 0
-            << uint(OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
-        QTest::newRow("all") << true << true << true << true << 0
-                             << uint(OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT |
-                                     OFN_READONLY | OFN_HIDEREADONLY);
-        QTest::newRow("hook and template dropped")
-            << false << false << false << false << int(0x8 | OFN_ENABLEHOOK | OFN_ENABLETEMPLATE)
-            << uint(OFN_EXPLORER | 0x8);
+    void showOpenAndShowSaveAskForWhatTheyName() {
+        testing::ScriptedFileDialogs dialogs;
+        // Names of any length are offered whole.
+        const std::string longName = "/music/" + std::string(300, 'x') + ".KAS";
+        ShowOpen(longName, {"Karaoke Files (*.KAS)", "*.KAS"}, "/init", "KAS", 42, dialogs);
+        QCOMPARE(dialogs.opened.size(), 1u);
+        QCOMPARE(Describe(dialogs.opened[0]),
+                 QStringLiteral("owner=42 title='' filter='Karaoke Files (*.KAS)|*.KAS' "
+                                "ext='KAS' name='/music/") +
+                     QString(300, QLatin1Char('x')) +
+                     QStringLiteral(".KAS' folder='/init' must-exist"));
+
+        ShowSave("/music/song.lrc", {"LRC Files (*.LRC)", "*.LRC"}, "Save As...", "LRC", kNoOwner,
+                 dialogs);
+        QCOMPARE(dialogs.saved.size(), 1u);
+        QCOMPARE(Describe(dialogs.saved[0]),
+                 QStringLiteral("owner=0 title='Save As...' filter='LRC Files (*.LRC)|*.LRC' "
+                                "ext='LRC' name='/music/song.lrc' folder='' ask-overwrite"));
+        QCOMPARE(dialogs.opened.size(), 1u);
     }
 
-    void openFlagsFollowTheOptions() {
-        QFETCH(bool, mustExist);
-        QFETCH(bool, multiSelect);
-        QFETCH(bool, readOnly);
-        QFETCH(bool, hideReadOnly);
-        QFETCH(int, callerFlags);
-        QFETCH(uint, expected);
-        testing::ScriptedFileDialogs dialogs;
-        OpenFileName record = Open(dialogs, {"song.KAS", mustExist, multiSelect, readOnly,
-                                             hideReadOnly, callerFlags, kNoOwner});
-        QCOMPARE(record.Flags, expected);
-        QCOMPARE(record.nMaxFile, multiSelect ? 8192u : 260u);
-        QCOMPARE(record.lpstrFile.size(), std::size_t(record.nMaxFile));
-        QCOMPARE(record.nMaxFileTitle, record.nMaxFile);
+    void theAnswerIsTheChosenPathOrNothing_data() {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("expected");
+        const QString longPath = QStringLiteral("/music/") + QString(400, QLatin1Char('y'));
+        for (bool save : {false, true}) {
+            const char* kind = save ? "save: " : "open: ";
+            QTest::addRow("%scancelled", kind) << save << false << QString() << QString();
+            QTest::addRow("%san empty name", kind) << save << true << QString() << QString();
+            QTest::addRow("%sa path", kind)
+                << save << true << QStringLiteral("/music/a.KAS") << QStringLiteral("/music/a.KAS");
+            QTest::addRow("%sa path of 407 characters", kind)
+                << save << true << longPath << longPath;
+        }
     }
 
-    void theRecordCarriesEverythingElse() {
+    void theAnswerIsTheChosenPathOrNothing() {
+        QFETCH(bool, save);
+        QFETCH(bool, answers);
+        QFETCH(QString, answer);
+        QFETCH(QString, expected);
         testing::ScriptedFileDialogs dialogs;
-        OpenCall call;
-        call.fileName = "/music/song.KAS";
-        OpenFileName record = Open(dialogs, call);
-        QCOMPARE(record.lStructSize, 76u);
-        QCOMPARE(record.hwndOwner, WindowHandle(0));  // -1 means no owner
-        QCOMPARE(record.lpstrFilter, "Karaoke Files (*.KAS)\0*.KAS\0\0"s);
-        QCOMPARE(record.nFilterIndex, 1u);
-        QCOMPARE(record.lpstrInitialDir, std::string("/init"));
-        QCOMPARE(record.lpstrTitle, std::string("Pick"));
-        QCOMPARE(record.lpstrDefExt, std::string("KAS"));
-        QCOMPARE(record.lpstrFile.substr(0, 16), "/music/song.KAS\0"s);
-
-        call.owner = 42;
-        QCOMPARE(Open(dialogs, call).hwndOwner, WindowHandle(42));
-        // A name that cannot fit the buffer is not offered cut short.
-        call.fileName = std::string(300, 'x');
-        QCOMPARE(Open(dialogs, call).lpstrFile, std::string(260, '\0'));
-    }
-
-    void saveSetsItsOwnFlagsAndColonsSeparateToo() {
-        testing::ScriptedFileDialogs dialogs;
-        std::string fileName = "/music/song.lrc";
-        std::string title;
-        std::string filter = "LRC Files (*.LRC)|*.LRC|Odd:*.X";
-        std::int32_t index = 2;
-        std::int32_t flags = OFN_ENABLEHOOK;
-        QVERIFY(!ShowSave(fileName, title, true, filter, index, "", "Save As...", "LRC", kNoOwner,
-                          flags, dialogs));
-        const OpenFileName& record = dialogs.saved.back();
-        QCOMPARE(record.Flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-        QCOMPARE(record.lpstrFilter, "LRC Files (*.LRC)\0*.LRC\0Odd\0*.X\0\0"s);
-        QCOMPARE(record.nFilterIndex, 2u);
-        // Cancelling empties the name, even though it held a path.
-        QCOMPARE(fileName, std::string());
-
-        QVERIFY(!ShowSave(fileName, title, false, filter, index, "", "", "LRC", kNoOwner, flags,
-                          dialogs));
-        QCOMPARE(dialogs.saved.back().Flags, OFN_HIDEREADONLY);
-    }
-
-    void theAnswerIsTheBufferUpToItsFirstNul() {
-        testing::ScriptedFileDialogs dialogs;
-        bool ok = false;
-        std::string fileName;
-        dialogs.nextAnswer = "/music/chosen.KAS";
-        Open(dialogs, {}, &ok, &fileName);
-        QVERIFY(ok);
-        QCOMPARE(fileName, std::string("/music/chosen.KAS"));
-
-        // Several files: the folder and the names stay NUL separated.
-        dialogs.nextAnswer = "/music\0a.KAS\0b.KAS\0"s;
-        OpenCall multi;
-        multi.multiSelect = true;
-        Open(dialogs, multi, &ok, &fileName);
-        QCOMPARE(fileName, "/music\0a.KAS\0b.KAS"s);
-
-        Open(dialogs, {}, &ok, &fileName);
-        QVERIFY(!ok);
-        QCOMPARE(fileName, std::string());
+        if (answers) {
+            dialogs.nextAnswer = answer.toStdString();
+        }
+        std::optional<std::string> chosen =
+            save ? ShowSave("old.lrc", {"LRC Files (*.LRC)", "*.LRC"}, "", "LRC", kNoOwner, dialogs)
+                 : ShowOpen("old.KAS", {"Karaoke Files (*.KAS)", "*.KAS"}, "", "KAS", kNoOwner,
+                            dialogs);
+        QCOMPARE(chosen, expected.isEmpty() ? std::nullopt
+                                            : std::optional<std::string>(expected.toStdString()));
     }
 
     void qtFiltersMatchWithoutRegardToCase() {
-        QStringList filters =
-            NameFiltersFromRecord("Karaoke Files (*.KAS)\0*.KAS;*.k2\0All\0*\0\0"s);
-        QCOMPARE(filters,
-                 (QStringList{"Karaoke Files (*.KAS) (*.[kK][aA][sS] *.[kK]2)", "All (*)"}));
-        QRegularExpression pattern(
-            QRegularExpression::wildcardToRegularExpression(QStringLiteral("*.[kK][aA][sS]")));
-        QVERIFY(pattern.match(QStringLiteral("song.kas")).hasMatch());
-        QVERIFY(pattern.match(QStringLiteral("SONG.KAS")).hasMatch());
-        QVERIFY(!pattern.match(QStringLiteral("song.txt")).hasMatch());
-
-        QCOMPARE(SelectedFilterIndex(filters, QStringLiteral("All")), 1);
-        QCOMPARE(SelectedFilterIndex(filters, QStringLiteral("Karaoke Files (*.KAS)")), 0);
-        QCOMPARE(SelectedFilterIndex(filters, filters[1]), 1);
+        const QString filter = NameFilter({"Karaoke Files (*.KAS)", "*.KAS;*.k2"});
+        QCOMPARE(filter, QStringLiteral("Karaoke Files (*.KAS) (*.[kK][aA][sS] *.[kK]2)"));
+        // The patterns the dialog applies are those of the last parentheses.
+        const QString inside = filter.section(QLatin1Char('('), -1).chopped(1);
+        auto shown = [&inside](const QString& name) {
+            for (const QString& pattern : inside.split(QLatin1Char(' '))) {
+                if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                        .match(name)
+                        .hasMatch()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(shown(QStringLiteral("song.kas")));
+        QVERIFY(shown(QStringLiteral("SONG.KAS")));
+        QVERIFY(shown(QStringLiteral("Song.K2")));
+        QVERIFY(!shown(QStringLiteral("song.txt")));
+        QVERIFY(!shown(QStringLiteral("song.kas.txt")));
     }
 
-    void qtDialogIsSetUpFromTheRecord() {
+    void qtDialogIsSetUpFromTheRequest() {
         const QString folder = QDir::tempPath();
-        OpenFileName record;
-        record.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
-        record.lpstrFilter = "Karaoke Files (*.KAS)\0*.KAS\0\0"s;
-        record.nFilterIndex = 1;
-        record.lpstrFile = (folder + QStringLiteral("/song.KAS")).toStdString();
-        record.lpstrFile.resize(260, '\0');
-        record.nMaxFile = 260;
-        record.lpstrInitialDir = "/somewhere/else";
-        record.lpstrDefExt = "KAS";
+        FileDialogRequest request;
+        request.fileMustExist = true;
+        request.filter = {"Karaoke Files (*.KAS)", "*.KAS"};
+        request.fileName = (folder + QStringLiteral("/song.KAS")).toStdString();
+        request.initialFolder = "/somewhere/else";
+        request.defaultExtension = "KAS";
         {
             QFileDialog dialog;
-            ConfigureFileDialog(dialog, record, false);
+            const QString systemTitle = dialog.windowTitle();
+            ConfigureFileDialog(dialog, request, false);
             QCOMPARE(dialog.fileMode(), QFileDialog::ExistingFile);
             QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptOpen);
             QCOMPARE(QDir(dialog.directory()).absolutePath(), QDir(folder).absolutePath());
             QCOMPARE(dialog.defaultSuffix(), QStringLiteral("KAS"));
+            QCOMPARE(dialog.windowTitle(), systemTitle);
             // The patterns stay behind the description the user reads.
             QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Karaoke Files (*.KAS)"));
         }
         // A bare name opens in the initial folder; the save dialog asks before
         // overwriting only when told to.
-        record.lpstrFile = std::string("song.lrc");
-        record.lpstrFile.resize(260, '\0');
-        record.lpstrInitialDir = folder.toStdString();
-        record.lpstrTitle = "Save As...";
-        record.Flags = OFN_HIDEREADONLY;
+        request.fileName = "song.lrc";
+        request.initialFolder = folder.toStdString();
+        request.title = "Save As...";
+        request.fileMustExist = false;
         QFileDialog dialog;
-        ConfigureFileDialog(dialog, record, true);
+        ConfigureFileDialog(dialog, request, true);
         QCOMPARE(dialog.acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(QDir(dialog.directory()).absolutePath(), QDir(folder).absolutePath());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Save As..."));
         QVERIFY(dialog.testOption(QFileDialog::DontConfirmOverwrite));
-        record.Flags |= OFN_OVERWRITEPROMPT;
-        ConfigureFileDialog(dialog, record, true);
+        request.promptOverwrite = true;
+        ConfigureFileDialog(dialog, request, true);
         QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));
     }
 
-    void qtAnswersAreWrittenIntoTheRecord() {
-        OpenFileName record;
-        record.nMaxFile = record.nMaxFileTitle = 260;
-        record.lpstrFile.assign(260, 'x');
-        record.lpstrFileTitle.assign(260, 'x');
-        QVERIFY(WriteDialogAnswer(record, {QStringLiteral("/music/song.lrc")}, 0));
-        QCOMPARE(record.lpstrFile.substr(0, 16), "/music/song.lrc\0"s);
-        QCOMPARE(record.lpstrFileTitle.substr(0, 9), "song.lrc\0"s);
-        QCOMPARE(int(record.nFileOffset), 7);
-        QCOMPARE(int(record.nFileExtension), 12);
-        QCOMPARE(record.nFilterIndex, 1u);
-        // Too long for the buffer: refused, buffer untouched.
-        const std::string before = record.lpstrFile;
-        QVERIFY(
-            !WriteDialogAnswer(record, {QStringLiteral("/") + QString(300, QLatin1Char('y'))}, 0));
-        QCOMPARE(record.lpstrFile, before);
+    // Qt's real dialog, driven as a user drives it: a path typed into the
+    // file name box of a folder about 300 characters deep, then Enter.
+    void qtDialogAnswersWhatIsTypedWhole_data() {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("typed");     // %1: the deep folder
+        QTest::addColumn<int>("boxAnswer");     // the button pressed on a box on top, or 0
+        QTest::addColumn<QString>("expected");  // empty: nothing chosen
+        QTest::newRow("open an existing file") << false << "%1/song.KAS" << 0 << "%1/song.KAS";
+        QTest::newRow("open a missing file: refused, then cancelled")
+            << false << "%1/missing.KAS" << int(QMessageBox::Ok) << "";
+        QTest::newRow("save a bare name: the extension is added")
+            << true << "%1/new" << 0 << "%1/new.LRC";
+        QTest::newRow("save over a file: asked, yes")
+            << true << "%1/song.LRC" << int(QMessageBox::Yes) << "%1/song.LRC";
+        QTest::newRow("save over a file: asked, no, then cancelled")
+            << true << "%1/song.LRC" << int(QMessageBox::No) << "";
+    }
+
+    void qtDialogAnswersWhatIsTypedWhole() {
+        QFETCH(bool, save);
+        QFETCH(QString, typed);
+        QFETCH(int, boxAnswer);
+        QFETCH(QString, expected);
+        testing::TempFolder folder;
+        const std::string kas = folder.Write(testing::DeepName(folder, 300, "song.KAS"), "x");
+        QCOMPARE(kas.size(), 300u);
+        folder.Write(testing::DeepName(folder, 300, "song.LRC"), "kept");
+        const QString deep = QString::fromStdString(kas).section(QLatin1Char('/'), 0, -2);
+        typed = typed.arg(deep);
+        expected = expected.arg(deep);
+
+        QtFileDialogs dialogs;
+        FileDialogRequest request;
+        request.fileMustExist = !save;
+        request.promptOverwrite = save;
+        request.filter = save ? FileFilter{"LRC Files (*.LRC)", "*.LRC"}
+                              : FileFilter{"Karaoke Files (*.KAS)", "*.KAS"};
+        request.defaultExtension = save ? "LRC" : "KAS";
+        std::optional<std::string> answer;
+        QPointer<QFileDialog> fileDialog;
+        std::vector<std::function<void(QWidget&)>> steps{[&](QWidget& shown) {
+            fileDialog = qobject_cast<QFileDialog*>(&shown);
+            QVERIFY(fileDialog != nullptr);
+            auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name != nullptr);
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        }};
+        if (boxAnswer != 0) {
+            steps.push_back([&](QWidget& shown) {
+                auto* box = qobject_cast<QMessageBox*>(&shown);
+                QVERIFY(box != nullptr);
+                QAbstractButton* button =
+                    box->button(static_cast<QMessageBox::StandardButton>(boxAnswer));
+                QVERIFY(button != nullptr);
+                button->click();
+                if (boxAnswer != QMessageBox::Yes) {
+                    // The dialog stays open after a refusal; the user gives up.
+                    QTimer::singleShot(0, fileDialog, &QDialog::reject);
+                }
+            });
+        }
+        QVERIFY(testing::DriveModals(
+            [&] { answer = save ? dialogs.Save(request) : dialogs.Open(request); },
+            std::move(steps)));
+        QCOMPARE(QString::fromStdString(answer.value_or("")), expected);
+        QCOMPARE(answer.has_value(), !expected.isEmpty());
+        QCOMPARE(testing::ReadBytes(deep.toStdString() + "/song.LRC"), std::string("kept"));
     }
 };
 

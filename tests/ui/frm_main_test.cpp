@@ -8,9 +8,12 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <algorithm>
 #include <filesystem>
 
+#include "deep_paths.h"
 #include "document/lyrics_loading.h"
+#include "modal_driver.h"
 #include "support/kas_bytes.h"
 #include "support/temp_folder.h"
 #include "ui/about_text.h"
@@ -169,20 +172,22 @@ class FrmMainTest : public QObject {
         std::string kas = GoodSong();
         OpenThroughDialog(kas);
         QCOMPARE(dialogs_->opened.size(), 1u);
-        const OpenFileName& record = dialogs_->opened[0];
-        QCOMPARE(record.Flags, OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
-        QCOMPARE(record.lpstrFilter, "Karaoke Files (*.KAS)\0*.KAS\0\0"s);
-        QCOMPARE(record.nFilterIndex, 1u);
-        QCOMPARE(record.lpstrInitialDir, playerFolder_);
-        QCOMPARE(record.lpstrDefExt, std::string("KAS"));
-        QCOMPARE(record.lpstrTitle, std::string());
-        QCOMPARE(record.nMaxFile, 260u);
-        QCOMPARE(record.hwndOwner, HandleOf(*window_));
+        const FileDialogRequest& request = dialogs_->opened[0];
+        QVERIFY(request.fileMustExist);
+        QVERIFY(!request.promptOverwrite);
+        QCOMPARE(request.filter.description, std::string("Karaoke Files (*.KAS)"));
+        QCOMPARE(request.filter.pattern, std::string("*.KAS"));
+        QCOMPARE(request.initialFolder, playerFolder_);
+        QCOMPARE(request.defaultExtension, std::string("KAS"));
+        QCOMPARE(request.title, std::string());
+        QCOMPARE(request.fileName, std::string());
+        QCOMPARE(request.owner, HandleOf(*window_));
+        QVERIFY(request.owner != kNoOwner);
 
         // The current path is offered the next time.
         dialogs_->nextAnswer.reset();
         Control<QPushButton>("Command1")->click();
-        QCOMPARE(dialogs_->opened[1].lpstrFile.substr(0, kas.size() + 1), kas + '\0');
+        QCOMPARE(dialogs_->opened[1].fileName, kas);
     }
 
     void aGoodLoadReadiesTheWindow() {
@@ -272,7 +277,7 @@ class FrmMainTest : public QObject {
 
         // The export dialogs now propose no name.
         Control<QPushButton>("Command3")->click();
-        QCOMPARE(dialogs_->saved.back().lpstrFile, std::string(260, '\0'));
+        QCOMPARE(dialogs_->saved.back().fileName, std::string());
     }
 
     void exportsProposeTheSongsNameAndWriteTheEditedText() {
@@ -285,22 +290,26 @@ class FrmMainTest : public QObject {
 
         dialogs_->nextAnswer = stem + "lrc";
         Control<QPushButton>("Command3")->click();
-        const OpenFileName& lrc = dialogs_->saved.back();
-        QCOMPARE(lrc.lpstrFile.substr(0, stem.size() + 4), stem + "lrc" + '\0');
-        QCOMPARE(lrc.Flags, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
-        QCOMPARE(lrc.lpstrFilter, "LRC Files (*.LRC)\0*.LRC\0\0"s);
-        QCOMPARE(lrc.lpstrTitle, std::string("Save As..."));
-        QCOMPARE(lrc.lpstrDefExt, std::string("LRC"));
-        QCOMPARE(lrc.lpstrInitialDir, std::string());
+        const FileDialogRequest& lrc = dialogs_->saved.back();
+        QCOMPARE(lrc.fileName, stem + "lrc");
+        QVERIFY(lrc.promptOverwrite);
+        QVERIFY(!lrc.fileMustExist);
+        QCOMPARE(lrc.filter.description, std::string("LRC Files (*.LRC)"));
+        QCOMPARE(lrc.filter.pattern, std::string("*.LRC"));
+        QCOMPARE(lrc.title, std::string("Save As..."));
+        QCOMPARE(lrc.defaultExtension, std::string("LRC"));
+        QCOMPARE(lrc.initialFolder, std::string());
+        QCOMPARE(lrc.owner, HandleOf(*window_));
         QCOMPARE(ReadBytes(stem + "lrc"),
                  std::string("[00:01.00]Aa one\r\nBb two\r\n[00:03.00]Cc three\r\nan edit"));
 
         dialogs_->nextAnswer = stem + "snc";
         Control<QPushButton>("Command4")->click();
-        const OpenFileName& snc = dialogs_->saved.back();
-        QCOMPARE(snc.lpstrFile.substr(0, stem.size() + 4), stem + "snc" + '\0');
-        QCOMPARE(snc.lpstrFilter, "SNC Files (*.SNC)\0*.SNC\0\0"s);
-        QCOMPARE(snc.lpstrDefExt, std::string("SNC"));
+        const FileDialogRequest& snc = dialogs_->saved.back();
+        QCOMPARE(snc.fileName, stem + "snc");
+        QCOMPARE(snc.filter.description, std::string("SNC Files (*.SNC)"));
+        QCOMPARE(snc.filter.pattern, std::string("*.SNC"));
+        QCOMPARE(snc.defaultExtension, std::string("SNC"));
         QVERIFY(ReadBytes(stem + "snc")
                     .starts_with("\xA2\xE2"
                                  "00000000\xA2\xD0\r\n \r\n"));
@@ -310,6 +319,39 @@ class FrmMainTest : public QObject {
         Control<QPushButton>("Command3")->click();
         QCOMPARE(dialogs_->saved.size(), 3u);
         QVERIFY(messages_->shown.empty());
+    }
+
+    void aLongPathOpensAndExportsThroughTheDialog() {
+        // About 300 characters through several nested folders: longer than the
+        // 260 a dialog's answer once had room for.
+        const std::string kas = folder_->Write(testing::DeepName(*folder_, 300, "deep.KAS"),
+                                               KasBytes({{1, "Aa"}, {2, "Zz"}, {3, "Cc"}}));
+        QCOMPARE(kas.size(), 300u);
+        QVERIFY(std::count(kas.begin(), kas.end(), '/') >= 8);
+        const std::string stem = kas.substr(0, kas.size() - 3);
+        folder_->Write(testing::DeepName(*folder_, 300, "deep.txt"),
+                       "Aa one\r\nBb two\r\nCc three\r\n");
+
+        OpenThroughDialog(kas);
+        QVERIFY(messages_->shown.empty());
+        QCOMPARE(window_->State().KasPath, kas);
+        QCOMPARE(Control<QLabel>("lblLines")->text(), QStringLiteral("3 Lines"));
+        QCOMPARE(ListItems(), QStringList{"[00:02.00]Zz"});
+
+        for (const char* extension : {"lrc", "snc"}) {
+            dialogs_->nextAnswer = stem + extension;
+            Control<QPushButton>(extension == std::string("lrc") ? "Command3" : "Command4")
+                ->click();
+            QCOMPARE(dialogs_->saved.back().fileName, stem + extension);
+        }
+        QVERIFY(messages_->shown.empty());
+        QCOMPARE(ReadBytes(stem + "lrc"),
+                 std::string("[00:01.00]Aa one\r\nBb two\r\n[00:03.00]Cc three\r\n"));
+        QVERIFY(ReadBytes(stem + "snc").starts_with("\xA2\xE2"));
+
+        // The long path is offered whole the next time.
+        Control<QPushButton>("Command1")->click();
+        QCOMPARE(dialogs_->opened.back().fileName, kas);
     }
 
     void aFailedExportSaysWhyAndLosesNothing() {
@@ -333,12 +375,12 @@ class FrmMainTest : public QObject {
 
     void cleanUpEditsTheWindowsText() {
         OpenThroughDialog(GoodSong());
-        QTimer::singleShot(0, [] {
-            auto* dialog = qobject_cast<FrmCleanUp*>(QApplication::activeModalWidget());
-            QVERIFY(dialog != nullptr);
-            dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        });
-        Control<QPushButton>("Command5")->click();
+        QVERIFY(testing::DriveModals(
+            [this] { Control<QPushButton>("Command5")->click(); }, {[](QWidget& shown) {
+                auto* dialog = qobject_cast<FrmCleanUp*>(&shown);
+                QVERIFY(dialog != nullptr);
+                dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            }}));
         QCOMPARE(Control<QPlainTextEdit>("Text1")->toPlainText(),
                  QStringLiteral("[00:01.00]Aa one\n[00:03.00]Cc three\n"));
         QCOMPARE(window_->State().LyricsText,
@@ -349,17 +391,16 @@ class FrmMainTest : public QObject {
         OpenThroughDialog(GoodSong());
         QStringList seen;
         for (int round = 0; round < 2; ++round) {
-            QTimer::singleShot(0, [&seen] {
-                QWidget* dialog = QApplication::activeModalWidget();
-                QVERIFY(dialog != nullptr);
-                auto* seconds = dialog->findChild<QLineEdit*>(QStringLiteral("txtSec1"));
-                auto* slack = dialog->findChild<QLineEdit*>(QStringLiteral("txtSec2"));
-                seen << seconds->text() + QLatin1Char('/') + slack->text();
-                seconds->setText(QStringLiteral("9"));
-                slack->setText(QStringLiteral("9"));
-                dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
-            });
-            Control<QPushButton>("Command5")->click();
+            QVERIFY(testing::DriveModals(
+                [this] { Control<QPushButton>("Command5")->click(); }, {[&seen](QWidget& dialog) {
+                    auto* seconds = dialog.findChild<QLineEdit*>(QStringLiteral("txtSec1"));
+                    auto* slack = dialog.findChild<QLineEdit*>(QStringLiteral("txtSec2"));
+                    QVERIFY(seconds != nullptr && slack != nullptr);
+                    seen << seconds->text() + QLatin1Char('/') + slack->text();
+                    seconds->setText(QStringLiteral("9"));
+                    slack->setText(QStringLiteral("9"));
+                    dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+                }}));
         }
         QCOMPARE(seen, (QStringList{"5.0/1.0", "5.0/1.0"}));
         QCOMPARE(window_->State().LyricsText,

@@ -24,34 +24,28 @@ class RecordingMessageBoxes final : public MessageBoxes {
     std::vector<Shown> shown;
 };
 
-// Stands in for the system's file dialogs: keeps each record it was given and
-// answers with the next scripted path, or cancels when there is none.
-class ScriptedFileDialogs final : public FileDialogApi {
+// Stands in for the system's file dialogs: keeps each request it was given
+// and answers with the next scripted path, or cancels when there is none.
+class ScriptedFileDialogs final : public FileDialogs {
   public:
-    int GetOpenFileName(OpenFileName& record) override {
-        opened.push_back(record);
-        return Answer(record);
+    std::optional<std::string> Open(const FileDialogRequest& request) override {
+        opened.push_back(request);
+        return Answer();
     }
-    int GetSaveFileName(OpenFileName& record) override {
-        saved.push_back(record);
-        return Answer(record);
+    std::optional<std::string> Save(const FileDialogRequest& request) override {
+        saved.push_back(request);
+        return Answer();
     }
-    std::uint32_t CommDlgExtendedError() override { return 0; }
 
     std::optional<std::string> nextAnswer;
-    std::vector<OpenFileName> opened;
-    std::vector<OpenFileName> saved;
+    std::vector<FileDialogRequest> opened;
+    std::vector<FileDialogRequest> saved;
 
   private:
-    int Answer(OpenFileName& record) {
-        if (!nextAnswer) {
-            return 0;
-        }
-        std::string answer = *nextAnswer;
+    std::optional<std::string> Answer() {
+        std::optional<std::string> answer = std::move(nextAnswer);
         nextAnswer.reset();
-        record.lpstrFile.assign(record.nMaxFile, '\0');
-        record.lpstrFile.replace(0, answer.size(), answer);
-        return 1;
+        return answer;
     }
 };
 
