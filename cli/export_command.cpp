@@ -36,7 +36,7 @@ std::string DefaultOutput(const std::string& input, ExportFormat format) {
 
 // Whether `output` is one of the files the song was read from (by any name:
 // a link, another spelling of the path).
-bool IsAnInput(const std::string& output, const WindowState& state, const std::string& input) {
+bool IsAnInput(const std::string& output, const SongState& state, const std::string& input) {
     struct stat target {};
     if (::stat(output.c_str(), &target) != 0) {
         return false;
@@ -61,7 +61,7 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
         return kExitFailed;
     }
     const DocumentSettings& settings = *run.settings;
-    WindowState state;
+    SongState state;
     bool loaded = HasLrcExtension(options.input)
                       ? LoadSongFromLrc(options.input, state, settings, err)
                       : LoadSongFromKas(options.input, state, settings, err);

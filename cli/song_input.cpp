@@ -31,8 +31,8 @@ bool IsAcceptedInput(const std::string& path, bool lrcAllowed, std::ostream& err
     return false;
 }
 
-bool LoadSongFromKas(const std::string& kasPath, WindowState& state,
-                     const DocumentSettings& settings, std::ostream& err) {
+bool LoadSongFromKas(const std::string& kasPath, SongState& state, const DocumentSettings& settings,
+                     std::ostream& err) {
     // Check the karaoke file first, so a mistyped path is reported as such
     // rather than as missing lyrics.
     std::string error;
@@ -49,8 +49,8 @@ bool LoadSongFromKas(const std::string& kasPath, WindowState& state,
     return true;
 }
 
-bool LoadSongFromLrc(const std::string& lrcPath, WindowState& state,
-                     const DocumentSettings& settings, std::ostream& err) {
+bool LoadSongFromLrc(const std::string& lrcPath, SongState& state, const DocumentSettings& settings,
+                     std::ostream& err) {
     std::string bytes;
     std::string error;
     if (!ReadWholeFile(lrcPath, bytes, error, kMaxLrcBytes)) {

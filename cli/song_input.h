@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/document_settings.h"
-#include "document/window_state.h"
+#include "document/song_state.h"
 
 namespace cantrel {
 
@@ -17,12 +17,12 @@ bool IsAcceptedInput(const std::string& path, bool lrcAllowed, std::ostream& err
 
 // Loads a karaoke file as the window would: its lyrics, then the matching
 // pass. Returns false after writing the reason to `err`.
-bool LoadSongFromKas(const std::string& kasPath, WindowState& state,
-                     const DocumentSettings& settings, std::ostream& err);
+bool LoadSongFromKas(const std::string& kasPath, SongState& state, const DocumentSettings& settings,
+                     std::ostream& err);
 
 // Takes an LRC file's text as it is, with its line ends made CR LF.
-bool LoadSongFromLrc(const std::string& lrcPath, WindowState& state,
-                     const DocumentSettings& settings, std::ostream& err);
+bool LoadSongFromLrc(const std::string& lrcPath, SongState& state, const DocumentSettings& settings,
+                     std::ostream& err);
 
 bool HasLrcExtension(const std::string& path);
 bool HasKasExtension(const std::string& path);

@@ -18,8 +18,7 @@ struct TagOptions {
 // The song as one JSON object, streamed: the text and the unmatched list are
 // the bulk of it and never exist as a whole in UTF-8. A failed write shows in
 // the stream's state.
-void WriteSongAsJson(const WindowState& state, const DocumentSettings& settings,
-                     std::ostream& out) {
+void WriteSongAsJson(const SongState& state, const DocumentSettings& settings, std::ostream& out) {
     JsonObjectWriter json(
         [&out](std::string_view piece) {
             out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
@@ -49,7 +48,7 @@ int RunTag(const TagOptions& options, const CommonOptions& common, std::ostream&
     if (!IsAcceptedInput(options.kasPath, false, err)) {
         return kExitFailed;
     }
-    WindowState state;
+    SongState state;
     if (!LoadSongFromKas(options.kasPath, state, *run.settings, err)) {
         return kExitFailed;
     }

@@ -9,7 +9,7 @@
 
 namespace cantrel {
 
-const TextCodec& ExportCodec(const WindowState& state, const DocumentSettings& settings) {
+const TextCodec& ExportCodec(const SongState& state, const DocumentSettings& settings) {
     return state.LyricsAreUtf8 ? Utf8Codec() : settings.codePage;
 }
 
@@ -35,8 +35,8 @@ std::string UnencodableMessage(const UnencodableCharacter& problem, std::int64_t
     return text;
 }
 
-bool BuildExportBytes(const WindowState& state, ExportFormat format,
-                      const DocumentSettings& settings, std::string& bytes, std::string& error) {
+bool BuildExportBytes(const SongState& state, ExportFormat format, const DocumentSettings& settings,
+                      std::string& bytes, std::string& error) {
     const TextCodec& codec = ExportCodec(state, settings);
     if (format == ExportFormat::kLrc) {
         return BuildLrcBytes(state.LyricsText, codec, bytes, error);
@@ -50,7 +50,7 @@ bool BuildExportBytes(const WindowState& state, ExportFormat format,
     return BuildSncBytes(state.LyricsText, codec, bytes, error);
 }
 
-std::optional<Message> WriteExport(const WindowState& state, const std::string& path,
+std::optional<Message> WriteExport(const SongState& state, const std::string& path,
                                    const DocumentSettings& settings, ExportFormat format) {
     std::string bytes;
     std::string error;

@@ -6,14 +6,14 @@
 #include <string_view>
 
 #include "document/document_settings.h"
-#include "document/window_state.h"
+#include "document/song_state.h"
 #include "platform/code_page.h"
 
 namespace cantrel {
 
 // The encoding a song's exports are written in: UTF-8 for lyrics that came as
 // UTF-8, the code page otherwise.
-const TextCodec& ExportCodec(const WindowState& state, const DocumentSettings& settings);
+const TextCodec& ExportCodec(const SongState& state, const DocumentSettings& settings);
 
 // The sentence for a character the export's encoding cannot hold.
 std::string UnencodableMessage(const UnencodableCharacter& problem, std::int64_t line,
@@ -25,13 +25,13 @@ enum class ExportFormat { kLrc, kSnc };
 // encoding ExportCodec chooses; an SNC export refuses a text that holds times
 // of 100 minutes or more rather than dropping those lines; an LRC export
 // refuses what could not be read again. False with the sentence for the user.
-bool BuildExportBytes(const WindowState& state, ExportFormat format,
-                      const DocumentSettings& settings, std::string& bytes, std::string& error);
+bool BuildExportBytes(const SongState& state, ExportFormat format, const DocumentSettings& settings,
+                      std::string& bytes, std::string& error);
 
 // Builds the song's export and writes it over `path` once complete, as the
 // window does after its save dialog. A failure leaves any existing file as it
 // was and comes back as the message to show.
-std::optional<Message> WriteExport(const WindowState& state, const std::string& path,
+std::optional<Message> WriteExport(const SongState& state, const std::string& path,
                                    const DocumentSettings& settings, ExportFormat format);
 
 }  // namespace cantrel

@@ -42,7 +42,7 @@ bool BuildLrcBytes(std::u16string_view text, const TextCodec& codec, std::string
     return true;
 }
 
-std::optional<Message> ExportLrc(const WindowState& state, const std::string& path,
+std::optional<Message> ExportLrc(const SongState& state, const std::string& path,
                                  const DocumentSettings& settings) {
     return WriteExport(state, path, settings, ExportFormat::kLrc);
 }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "document/document_settings.h"
-#include "document/window_state.h"
+#include "document/song_state.h"
 
 namespace cantrel {
 
@@ -16,7 +16,7 @@ bool BuildLrcBytes(std::u16string_view text, const TextCodec& codec, std::string
 
 // Writes the text to `path`, replacing an existing file only once the new one
 // is complete.
-std::optional<Message> ExportLrc(const WindowState& state, const std::string& path,
+std::optional<Message> ExportLrc(const SongState& state, const std::string& path,
                                  const DocumentSettings& settings);
 
 }  // namespace cantrel

@@ -6,7 +6,7 @@
 
 namespace cantrel {
 
-std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& settings) {
+std::optional<Message> LoadLyrics(SongState& state, const DocumentSettings& settings) {
     if (state.KasPath.empty()) {
         return std::nullopt;
     }
@@ -50,7 +50,7 @@ std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& se
     return problem;
 }
 
-std::string ExplainLoadProblem(const Message& message, const WindowState& state) {
+std::string ExplainLoadProblem(const Message& message, const SongState& state) {
     const std::string lyrics = "\"" + state.LyricsPath + "\"";
     switch (message.problem) {
         case Problem::kNoLyrics:

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "document/document_settings.h"
-#include "document/window_state.h"
+#include "document/song_state.h"
 
 namespace cantrel {
 
@@ -27,10 +27,10 @@ inline constexpr std::uint64_t kMaxLrcBytes = 32u << 20;
 // least two, runs the matching pass and readies the window (caption, editing
 // commands). Missing or too-short lyrics come back as a message; a missing or
 // unreadable lyrics file leaves everything as it was.
-std::optional<Message> LoadLyrics(WindowState& state, const DocumentSettings& settings);
+std::optional<Message> LoadLyrics(SongState& state, const DocumentSettings& settings);
 
 // A load's message as the command line shows it: with the lyrics file it
 // looked for and, where the window's message names no cause, the cause.
-std::string ExplainLoadProblem(const Message& message, const WindowState& state);
+std::string ExplainLoadProblem(const Message& message, const SongState& state);
 
 }  // namespace cantrel

@@ -5,7 +5,7 @@
 
 namespace cantrel {
 
-std::optional<Message> MatchTags(WindowState& state, const DocumentSettings& settings) {
+std::optional<Message> MatchTags(SongState& state, const DocumentSettings& settings) {
     std::string error;
     std::unique_ptr<KasFileSource> records = KasFileSource::Open(state.KasPath, error);
     if (!records) {

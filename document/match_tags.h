@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "document/document_settings.h"
-#include "document/window_state.h"
+#include "document/song_state.h"
 
 namespace cantrel {
 
@@ -11,6 +11,6 @@ namespace cantrel {
 // records of KasPath, and updates the miss count, the unmatched list and the
 // two match labels. When the karaoke file cannot be read, nothing changes and
 // the reason comes back.
-std::optional<Message> MatchTags(WindowState& state, const DocumentSettings& settings);
+std::optional<Message> MatchTags(SongState& state, const DocumentSettings& settings);
 
 }  // namespace cantrel

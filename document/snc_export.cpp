@@ -109,7 +109,7 @@ std::optional<std::int64_t> FirstLineTooLongForSnc(std::u16string_view text) {
     return found;
 }
 
-std::optional<Message> ExportSnc(const WindowState& state, const std::string& path,
+std::optional<Message> ExportSnc(const SongState& state, const std::string& path,
                                  const DocumentSettings& settings) {
     return WriteExport(state, path, settings, ExportFormat::kSnc);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "document/document_settings.h"
-#include "document/window_state.h"
+#include "document/song_state.h"
 
 namespace cantrel {
 
@@ -22,7 +22,7 @@ bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string
 // eight-digit timestamps cannot hold it. None when there is no such line.
 std::optional<std::int64_t> FirstLineTooLongForSnc(std::u16string_view text);
 
-std::optional<Message> ExportSnc(const WindowState& state, const std::string& path,
+std::optional<Message> ExportSnc(const SongState& state, const std::string& path,
                                  const DocumentSettings& settings);
 
 }  // namespace cantrel

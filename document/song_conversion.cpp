@@ -79,7 +79,7 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
     report.kasPath = request.kasPath;
 
     std::string error;
-    WindowState state;
+    SongState state;
     state.KasPath = request.kasPath;
     std::optional<Message> problem = LoadLyrics(state, settings);
     report.lyricsPath = state.LyricsPath;
@@ -129,7 +129,8 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         }
         // One buffer a thread: a batch encodes thousands of songs in a row.
         thread_local std::string bytes;
-        if (!BuildExportBytes(state, format, settings, bytes, error) || !file.Append(bytes, error) || !file.Finish(output.place.eachFile, error)) {
+        if (!BuildExportBytes(state, format, settings, bytes, error) ||
+            !file.Append(bytes, error) || !file.Finish(output.place.eachFile, error)) {
             report.outcome = SongOutcome::kWriteFailed;
             report.message = error;
             return report;

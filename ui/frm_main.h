@@ -6,7 +6,7 @@
 #include <string>
 
 #include "document/document_settings.h"
-#include "document/window_state.h"
+#include "document/song_state.h"
 #include "platform/file_dialogs.h"
 #include "ui/message_boxes.h"
 
@@ -38,7 +38,7 @@ class FrmMain : public QWidget {
     void Initialize();
     void Load(const std::string& commandLine);
 
-    const WindowState& State() const { return state_; }
+    const SongState& State() const { return state_; }
     // The document as the operations see it: the text box's text, edits
     // included, with CR LF line ends.
     std::u16string CurrentText();
@@ -65,7 +65,7 @@ class FrmMain : public QWidget {
     void Refresh();
 
     FrmMainServices services_;
-    WindowState state_;
+    SongState state_;
     std::u16string shownText_;  // what the text box was last given
     bool textEdited_ = false;
     bool settingText_ = false;

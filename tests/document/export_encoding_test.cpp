@@ -38,7 +38,7 @@ TEST_F(WriteExportTest, EveryFrontEndGetsTheSameRules) {
          "", "Line 1 holds \"\xE4\xB8\xAD\" (U+4E2D), which windows-1252 cannot represent."},
     };
     for (const Case& c : cases) {
-        WindowState state;
+        SongState state;
         state.LyricsText = c.text;
         const std::string path = folder_.PathOf("out");
         std::filesystem::remove(path);

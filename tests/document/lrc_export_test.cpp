@@ -11,7 +11,7 @@ namespace {
 class LrcExportTest : public testing::SongTest {};
 
 TEST_F(LrcExportTest, WritesTheTextExactlyAsItStands) {
-    WindowState state;
+    SongState state;
     state.LyricsText = u"[00:01.00]caf\u00E9\r\nuntagged\r\n[00:05.00] \r\nno end";
     std::string target = folder_.PathOf("song.lrc");
     EXPECT_EQ(ExportLrc(state, target, Settings()), std::nullopt);
@@ -24,7 +24,7 @@ TEST_F(LrcExportTest, WritesTheTextExactlyAsItStands) {
 
 TEST_F(LrcExportTest, AFailedExportSaysWhyAndKeepsTheOldFile) {
     std::string target = folder_.Write("song.lrc", "hand-corrected");
-    WindowState state;
+    SongState state;
     state.LyricsText = u"line one\r\nline \u0151 two\r\n";
     std::optional<Message> message = ExportLrc(state, target, Settings());
     ASSERT_TRUE(message.has_value());
@@ -40,7 +40,7 @@ TEST_F(LrcExportTest, AFailedExportSaysWhyAndKeepsTheOldFile) {
 }
 
 TEST_F(LrcExportTest, Utf8LyricsGoOutAsUtf8WithoutAMark) {
-    WindowState state;
+    SongState state;
     state.LyricsAreUtf8 = true;
     state.LyricsText = u"[00:01.00]\u0151\u00E9\r\n";
     std::string target = folder_.PathOf("song.lrc");

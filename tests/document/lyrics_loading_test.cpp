@@ -91,7 +91,7 @@ TEST(DecodeSongTextTest, UsesUtf8OnlyWhenTheBytesSaySo) {
 class LoadLyricsTest : public testing::SongTest {};
 
 TEST_F(LoadLyricsTest, LoadsMatchesAndReadiesTheWindow) {
-    WindowState state;
+    SongState state;
     state.KasPath =
         WriteSong("song", {{10, "HE"}, {14, "SE"}}, "Hello world\r\n\r\nSecond line\r\n");
     EXPECT_EQ(LoadLyrics(state, Settings()), std::nullopt);
@@ -107,10 +107,10 @@ TEST_F(LoadLyricsTest, LoadsMatchesAndReadiesTheWindow) {
 }
 
 TEST_F(LoadLyricsTest, MissingLyricsLeaveThePreviousSongOnScreen) {
-    WindowState state;
+    SongState state;
     state.KasPath = WriteSong("first", {{1, "Aa"}, {2, "Bb"}}, "Aa\r\nBb\r\n");
     ASSERT_EQ(LoadLyrics(state, Settings()), std::nullopt);
-    WindowState before = state;
+    SongState before = state;
 
     for (std::string name : {"second", ".hidden"}) {
         state.KasPath = WriteSong(name, {{1, "Aa"}}, std::nullopt);
@@ -136,7 +136,7 @@ TEST_F(LoadLyricsTest, MissingLyricsLeaveThePreviousSongOnScreen) {
 }
 
 TEST_F(LoadLyricsTest, TooShortLyricsShowTheirLineButDoNotMatch) {
-    WindowState state;
+    SongState state;
     state.KasPath = WriteSong("good", {{1, "Aa"}, {2, "Bb"}}, "Aa\r\nBb\r\n");
     ASSERT_EQ(LoadLyrics(state, Settings()), std::nullopt);
     const std::string goodCaption = state.Caption;
@@ -181,7 +181,7 @@ TEST_F(LoadLyricsTest, LyricsSavedOnLinuxOrAsUnicodeReadAsTheirLines) {
          u"[00:01.00]Aa\r\n[00:02.00]Bb\r\n", true},
     };
     for (const Case& c : cases) {
-        WindowState state;
+        SongState state;
         state.KasPath = WriteSong("song", {{1, "Aa"}, {2, "Bb"}}, c.bytes);
         EXPECT_EQ(LoadLyrics(state, Settings()), std::nullopt) << c.what;
         EXPECT_EQ(state.LyricsText, c.text) << c.what;
@@ -211,7 +211,7 @@ TEST(DecodeUtf16Test, BrokenUnitsBecomeReplacementCharacters) {
 }
 
 TEST_F(LoadLyricsTest, AnEmptyKasPathDoesNothing) {
-    WindowState state;
+    SongState state;
     EXPECT_EQ(LoadLyrics(state, Settings()), std::nullopt);
     EXPECT_EQ(state.LinesLabel, "0 Lines");
     EXPECT_EQ(state.VerdictLabel, "No File Opened");
@@ -220,7 +220,7 @@ TEST_F(LoadLyricsTest, AnEmptyKasPathDoesNothing) {
 }
 
 TEST_F(LoadLyricsTest, Utf8LyricsAreReadAsUtf8) {
-    WindowState state;
+    SongState state;
     state.KasPath = WriteSong("utf8",
                               {{1,
                                 "\xDC"

@@ -12,7 +12,7 @@ namespace {
 class MatchTagsTest : public testing::SongTest {};
 
 TEST_F(MatchTagsTest, RetagsTheEditedTextAndRatesIt) {
-    WindowState state;
+    SongState state;
     state.KasPath = WriteSong("song", {{1, "Aa"}, {2, "Q1"}, {3, "Cc"}}, std::nullopt);
     state.LyricsText = u"[00:09.00]Aa\r\nBb typed by hand\r\nCc\r\n";
     state.LineCount = 3;
@@ -29,7 +29,7 @@ TEST_F(MatchTagsTest, WithoutAReadableKaraokeFileNothingChanges) {
     std::filesystem::create_directory(folder_.Path() / "folder.KAS");
     for (const std::string& path :
          {std::string(), folder_.PathOf("gone.KAS"), folder_.PathOf("folder.KAS")}) {
-        WindowState state;
+        SongState state;
         state.KasPath = path;
         state.LyricsText = u"[00:09.00]Aa\r\n";
         state.Unmatched.Add(testing::RecordOf({1, "Zz"}), u"Zz");
@@ -44,7 +44,7 @@ TEST_F(MatchTagsTest, WithoutAReadableKaraokeFileNothingChanges) {
 }
 
 TEST_F(MatchTagsTest, NoLinesAtAllStillRate) {
-    WindowState state;
+    SongState state;
     state.KasPath = WriteSong("empty", {{1, "Aa"}}, std::nullopt);
     EXPECT_EQ(MatchTags(state, Settings()), std::nullopt);
     EXPECT_EQ(state.MatchLabel, "0.0% Match");

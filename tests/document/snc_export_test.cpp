@@ -64,7 +64,7 @@ TEST_F(SncExportTest, ReportsACharacterTheCodePageCannotHold) {
 
 TEST_F(SncExportTest, ReplacesALongerFileCompletely) {
     std::string target = folder_.Write("song.snc", std::string(4096, 'x'));
-    WindowState state;
+    SongState state;
     state.LyricsText = u"[00:00.00]Hi\r\n";
     EXPECT_EQ(ExportSnc(state, target, Settings()), std::nullopt);
     EXPECT_EQ(testing::ReadBytes(target), Entry("00000000", "Hi"));
@@ -78,7 +78,7 @@ TEST_F(SncExportTest, ReplacesALongerFileCompletely) {
 }
 
 TEST_F(SncExportTest, Utf8LyricsGoOutAsUtf8BetweenTheSameMarkers) {
-    WindowState state;
+    SongState state;
     state.LyricsAreUtf8 = true;
     state.LyricsText = u"[00:00.00]\u0151\r\n";
     std::string target = folder_.PathOf("song.snc");

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "document/document_settings.h"
-#include "document/window_state.h"
+#include "document/song_state.h"
 #include "support/kas_bytes.h"
 #include "support/temp_folder.h"
 

@@ -9,10 +9,12 @@ namespace cantrel {
 
 inline constexpr char kProgramCaption[] = "Cantrel V1.0";
 
-// Everything the main window shows about the current song. The window owns one
-// and drives it through LoadLyrics, MatchTags, the clean-up and the exports;
-// the command line drives one the same way.
-struct WindowState {
+// One song as the program works on it: its files, its lyrics text and what
+// the last load and matching pass made of it (the labels the window shows).
+// The window holds one and drives it through LoadLyrics, MatchTags, the
+// clean-up and the exports; the command line and the batch drive one the
+// same way.
+struct SongState {
     std::string KasPath;         // the karaoke file; empty when there is none
     std::string LyricsPath;      // the lyrics file beside it
     std::u16string LyricsText;   // the document: lines ended by CR LF
