@@ -1,58 +1,152 @@
 #include "ui/editor_text.h"
 
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <vector>
+
 namespace cantrel {
 
 namespace {
 
-constexpr char16_t kNulSymbol = u'\u2400';
-constexpr char16_t kLineFeedSymbol = u'\u240A';
-constexpr char16_t kCarriageReturnSymbol = u'\u240D';
+constexpr char16_t kNulMark = u'\u2205';             // ∅
+constexpr char16_t kLineFeedMark = u'\u2193';        // ↓
+constexpr char16_t kCarriageReturnMark = u'\u21B5';  // ↵
+constexpr int kMarkProperty = QTextFormat::UserProperty + 1;
+
+QTextCharFormat MarkFormat() {
+    QTextCharFormat format;
+    format.setProperty(kMarkProperty, true);
+    format.setForeground(QColor(128, 128, 128));
+    return format;
+}
+
+char16_t MarkFor(char16_t c) {
+    switch (c) {
+        case u'\r':
+            return kCarriageReturnMark;
+        case u'\n':
+            return kLineFeedMark;
+        default:
+            return kNulMark;
+    }
+}
+
+char16_t UnitOfMark(char16_t mark) {
+    switch (mark) {
+        case kCarriageReturnMark:
+            return u'\r';
+        case kLineFeedMark:
+            return u'\n';
+        case kNulMark:
+            return u'\0';
+        default:
+            return mark;  // typed next to a mark, it took the mark's format
+    }
+}
+
+// The rows of the box: the text split at its CR LF pairs, so each row may
+// still hold a lone CR or LF, or a NUL.
+std::vector<QString> Rows(const std::u16string& text, bool& needsMarks) {
+    std::vector<QString> rows(1);
+    needsMarks = false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
+        if (c == u'\r' && k + 1 < text.size() && text[k + 1] == u'\n') {
+            rows.emplace_back();
+            ++k;
+            continue;
+        }
+        needsMarks = needsMarks || c == u'\r' || c == u'\n' || c == u'\0';
+        rows.back().append(QChar(c));
+    }
+    return rows;
+}
+
+// Writes a row at the cursor: runs of plain text as they are, each lone CR,
+// LF or NUL as its mark.
+void InsertRow(QTextCursor& cursor, const QString& row) {
+    const QTextCharFormat plain;
+    const QTextCharFormat mark = MarkFormat();
+    qsizetype runStart = 0;
+    for (qsizetype k = 0; k < row.size(); ++k) {
+        const char16_t c = row[k].unicode();
+        if (c == u'\r' || c == u'\n' || c == u'\0') {
+            if (k > runStart) {
+                cursor.insertText(row.mid(runStart, k - runStart), plain);
+            }
+            cursor.insertText(QString(QChar(MarkFor(c))), mark);
+            runStart = k + 1;
+        }
+    }
+    if (runStart < row.size()) {
+        cursor.insertText(row.mid(runStart), plain);
+    }
+    cursor.setCharFormat(plain);  // what is typed next is text, not a mark
+}
 
 }  // namespace
 
-QString ToEditorText(const std::u16string& text) {
-    QString shown;
-    shown.reserve(static_cast<qsizetype>(text.size()));
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        char16_t c = text[k];
-        if (c == u'\r' && k + 1 < text.size() && text[k + 1] == u'\n') {
-            shown.append(QChar(u'\n'));
-            ++k;
-        } else if (c == u'\r') {
-            shown.append(QChar(kCarriageReturnSymbol));
-        } else if (c == u'\n') {
-            shown.append(QChar(kLineFeedSymbol));
-        } else if (c == u'\0') {
-            shown.append(QChar(kNulSymbol));
-        } else {
-            shown.append(QChar(c));
+void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoable) {
+    bool needsMarks = false;
+    const std::vector<QString> rows = Rows(text, needsMarks);
+    if (!undoable && !needsMarks) {
+        // The quick way, for the common song.
+        QString shown;
+        shown.reserve(static_cast<qsizetype>(text.size()));
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            if (k > 0) {
+                shown.append(QChar(u'\n'));
+            }
+            shown.append(rows[k]);
         }
+        editor.setPlainText(shown);
+        return;
     }
-    return shown;
+    QTextDocument& document = *editor.document();
+    if (!undoable) {
+        document.setUndoRedoEnabled(false);  // and with it, the history goes
+    }
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setCharFormat(QTextCharFormat());
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (k > 0) {
+            cursor.insertBlock();
+        }
+        InsertRow(cursor, rows[k]);
+    }
+    cursor.endEditBlock();
+    if (!undoable) {
+        document.setUndoRedoEnabled(true);
+    }
 }
 
-std::u16string FromEditorText(const QString& shown) {
+std::u16string TextOfEditor(const QPlainTextEdit& editor) {
     std::u16string text;
-    text.reserve(static_cast<std::size_t>(shown.size()) +
-                 static_cast<std::size_t>(shown.size()) / 16);
-    for (QChar qc : shown) {
-        char16_t c = qc.unicode();
-        switch (c) {
-            case u'\n':
-            case u'\u2029':  // the editor's own paragraph separator
-                text.append(u"\r\n");
-                break;
-            case kCarriageReturnSymbol:
-                text.push_back(u'\r');
-                break;
-            case kLineFeedSymbol:
-                text.push_back(u'\n');
-                break;
-            case kNulSymbol:
-                text.push_back(u'\0');
-                break;
-            default:
-                text.push_back(c);
+    const QTextDocument& document = *editor.document();
+    text.reserve(static_cast<std::size_t>(document.characterCount()));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin()) {
+            text.append(u"\r\n");
+        }
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString part = fragment.text();
+            const bool marks = fragment.charFormat().boolProperty(kMarkProperty);
+            for (QChar qc : part) {
+                const char16_t c = qc.unicode();
+                if (marks) {
+                    text.push_back(UnitOfMark(c));
+                } else if (c == QChar::LineSeparator) {
+                    text.append(u"\r\n");  // a line broken with Shift+Enter
+                } else {
+                    text.push_back(c);
+                }
+            }
         }
     }
     return text;

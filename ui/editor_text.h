@@ -1,16 +1,26 @@
 #pragma once
 
-#include <QString>
 #include <string>
+
+class QPlainTextEdit;
 
 namespace cantrel {
 
 // The text box shows the lyrics one line a row and gives back what the user
 // typed with CR LF line ends, so the matching pass, the clean-up and the
-// exports see an edited text exactly as they would see a loaded one. A lone CR
-// or LF inside a line, and a NUL, are no line ends: they show as the visible
-// symbols ␍, ␊ and ␀ and come back as what they were.
-QString ToEditorText(const std::u16string& text);
-std::u16string FromEditorText(const QString& shown);
+// exports see an edited text exactly as they would see a loaded one.
+//
+// A lone CR or LF inside a line, and a NUL, are no line ends: they show as
+// the marks ↵, ↓ and ∅ (which the fonts every desktop has can draw), greyed,
+// and come back as what they were. The marks are told apart from the same
+// characters in the lyrics by their format, so a "↓" in a song stays a "↓".
+
+// Puts `text` in the box. With `undoable`, the change is one step of the
+// box's undo history (a clean-up, a new matching); otherwise the history
+// starts afresh (another song).
+void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoable);
+
+// The box's text as the lyrics it stands for.
+std::u16string TextOfEditor(const QPlainTextEdit& editor);
 
 }  // namespace cantrel

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <string>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -24,15 +25,18 @@ class FrmCleanUp : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void FitCaptionAroundBoxes();
+    void LayOutSentence();
 
     std::u16string& lyricsText_;
     QRadioButton* opt0_ = nullptr;
     QRadioButton* opt1_ = nullptr;
     QLineEdit* txtSec1_ = nullptr;
     QLineEdit* txtSec2_ = nullptr;
+    QLabel* slackWords_ = nullptr;  // the words between the boxes
+    QLabel* lastWord_ = nullptr;    // and after the second
     QPushButton* cmdCancel_ = nullptr;
     QPushButton* command1_ = nullptr;
 };

@@ -1,14 +1,18 @@
 #include "ui/frm_main.h"
 
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
+
+#include <algorithm>
 
 #include "document/lrc_export.h"
 #include "document/lyrics_loading.h"
@@ -93,8 +97,12 @@ void FrmMain::BuildControls() {
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     PlaceInTwips(*text1_, 60, 900, 6675, 5715);
-    // A karaoke file dropped on the text opens like one dropped on the window,
-    // instead of having its path typed into the lyrics.
+    // Tab moves on to the next control, as in any form: a tab typed in front
+    // of a tag would cost that line its tag. Ctrl+Tab types one.
+    text1_->setTabChangesFocus(true);
+    text1_->installEventFilter(this);
+    // A karaoke file dropped on the text opens like one dropped on the window;
+    // nothing else dropped from outside is typed into the lyrics.
     text1_->viewport()->installEventFilter(this);
     connect(text1_, &QPlainTextEdit::textChanged, this, [this] {
         if (!settingText_) {
@@ -107,6 +115,16 @@ void FrmMain::BuildControls() {
     list1_->setFont(WindowFont(8.25, false));
     list1_->setSortingEnabled(false);
     PlaceInTwips(*list1_, 6780, 900, 1635, 5715);
+
+    // Enter presses the button that has the focus, as Space does.
+    for (QPushButton* button : {command1_, command2_, command5_, command3_, command4_}) {
+        button->installEventFilter(this);
+    }
+    // Tab visits the controls as they are laid out.
+    QWidget* order[] = {command1_, command2_, command5_, command3_, command4_, text1_, list1_};
+    for (std::size_t k = 0; k + 1 < std::size(order); ++k) {
+        setTabOrder(order[k], order[k + 1]);
+    }
 
     connect(command1_, &QPushButton::clicked, this, &FrmMain::Command1_Click);
     connect(command2_, &QPushButton::clicked, this, &FrmMain::Command2_Click);
@@ -127,6 +145,7 @@ void FrmMain::Load(const std::string& commandLine) {
     state_.KasPath = *path;
     if (IsExistingFile(state_.KasPath)) {
         RunLoadLyrics();
+        savedText_ = state_.LyricsText;
     } else {
         state_.KasPath.clear();
     }
@@ -134,7 +153,7 @@ void FrmMain::Load(const std::string& commandLine) {
 
 std::u16string FrmMain::CurrentText() {
     if (textEdited_) {
-        state_.LyricsText = FromEditorText(text1_->toPlainText());
+        state_.LyricsText = TextOfEditor(*text1_);
         shownText_ = state_.LyricsText;
         textEdited_ = false;
     }
@@ -142,22 +161,24 @@ std::u16string FrmMain::CurrentText() {
 }
 
 void FrmMain::Command1_Click() {
+    if (!MayDiscardEdits()) {
+        return;
+    }
     std::string initialFolder = services_.playerLyricsFolder ? services_.playerLyricsFolder() : "";
-    // The current path is offered first, and the answer replaces it: a
-    // cancelled dialog leaves no karaoke file.
+    // The current path is offered first. A cancelled dialog changes nothing:
+    // the window goes on working on the song it shows.
     std::optional<std::string> chosen =
         ShowOpen(state_.KasPath, {"Karaoke Files (*.KAS)", "*.KAS"}, initialFolder, "KAS",
                  HandleOf(*this), services_.dialogs);
-    state_.KasPath = chosen.value_or(std::string());
     if (chosen) {
-        RunLoadLyrics();
+        OpenKasPath(*chosen);
     }
 }
 
 void FrmMain::Command2_Click() {
     CurrentText();
     Report(MatchTags(state_, services_.settings));
-    Refresh();
+    Refresh(TextChange::kUndoable);
 }
 
 void FrmMain::Command3_Click() {
@@ -172,7 +193,7 @@ void FrmMain::Command5_Click() {
     CurrentText();
     FrmCleanUp dialog(this, state_.LyricsText);
     if (dialog.exec() == QDialog::Accepted) {
-        Refresh();
+        Refresh(TextChange::kUndoable);
     }
 }
 
@@ -190,13 +211,44 @@ void FrmMain::Export(const char* extension, const FileFilter& filter, const char
         return;
     }
     CurrentText();
-    Report(snc ? ExportSnc(state_, *path, services_.settings)
-               : ExportLrc(state_, *path, services_.settings));
+    const std::optional<Message> problem = snc ? ExportSnc(state_, *path, services_.settings)
+                                               : ExportLrc(state_, *path, services_.settings);
+    Report(problem);
+    if (!problem) {
+        savedText_ = state_.LyricsText;  // exported counts as saved
+    }
 }
 
 void FrmMain::OpenKasPath(const std::string& path) {
-    state_.KasPath = path;
-    RunLoadLyrics();
+    // Loaded aside first: a song whose lyrics are missing, too short or
+    // unreadable leaves the window on the song it shows, so its path, its
+    // caption, the names the exports propose and Re-Do all stay that song's.
+    CurrentText();
+    SongState opened = state_;
+    opened.KasPath = path;
+    const std::optional<Message> problem = LoadLyrics(opened, services_.settings);
+    const bool loaded = !problem || problem->problem == Problem::kKasUnreadable ||
+                        problem->problem == Problem::kNoRecords;
+    if (loaded) {
+        state_ = std::move(opened);
+    }
+    Report(problem);
+    if (loaded) {
+        Refresh();
+        savedText_ = state_.LyricsText;
+    }
+}
+
+bool FrmMain::MayDiscardEdits() {
+    if (!state_.EditingEnabled || CurrentText() == savedText_) {
+        return true;
+    }
+    const QString song = QString::fromStdString(state_.KasPath);
+    return services_.messages.Confirm(
+        this, QString::fromLatin1(kProgramCaption),
+        QStringLiteral("The lyrics of \"%1\" hold changes that were not exported as LRC or "
+                       "SNC.\n\nDiscard the changes?")
+            .arg(song));
 }
 
 void FrmMain::RunLoadLyrics() {
@@ -212,17 +264,18 @@ void FrmMain::Report(const std::optional<Message>& message) {
     }
 }
 
-void FrmMain::Refresh() {
+void FrmMain::Refresh(TextChange change) {
     setWindowTitle(ToQString(state_.Caption));
     lblLines_->setText(ToQString(state_.LinesLabel));
     lblMatch_->setText(ToQString(state_.MatchLabel));
     lblMsg_->setText(ToQString(state_.VerdictLabel));
+    FitLabels();
     for (QPushButton* button : {command2_, command3_, command4_, command5_}) {
         button->setEnabled(state_.EditingEnabled);
     }
     if (state_.LyricsText != shownText_ || textEdited_) {
         settingText_ = true;
-        text1_->setPlainText(ToEditorText(state_.LyricsText));
+        ShowInEditor(*text1_, state_.LyricsText, change == TextChange::kUndoable);
         settingText_ = false;
         shownText_ = state_.LyricsText;
         textEdited_ = false;
@@ -258,19 +311,37 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
         lblAbout_Click();
         return true;
     }
-    if (watched == text1_->viewport()) {
-        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
-            auto* drag = static_cast<QDragMoveEvent*>(event);
-            if (DroppedKasFile(drag->mimeData())) {
-                drag->acceptProposedAction();
-                return true;
-            }
-        } else if (event->type() == QEvent::Drop) {
-            auto* drop = static_cast<QDropEvent*>(event);
-            if (DroppedKasFile(drop->mimeData())) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (button != nullptr && enter && key->modifiers() == Qt::NoModifier) {
+            button->click();
+            return true;
+        }
+        if (watched == text1_ && key->key() == Qt::Key_Tab &&
+            key->modifiers() == Qt::ControlModifier) {
+            text1_->insertPlainText(QStringLiteral("\t"));
+            return true;
+        }
+    }
+    if (watched == text1_->viewport() &&
+        (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+         event->type() == QEvent::Drop)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (DroppedKasFile(drop->mimeData())) {
+            if (event->type() == QEvent::Drop) {
                 dropEvent(drop);
-                return true;
+            } else {
+                drop->acceptProposedAction();
             }
+            return true;
+        }
+        // Text moved within the box is editing; anything from elsewhere (a
+        // file's address, text from another program) is not lyrics.
+        if (drop->source() != text1_ && drop->source() != text1_->viewport()) {
+            drop->ignore();
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -286,7 +357,49 @@ void FrmMain::dropEvent(QDropEvent* event) {
     std::optional<std::string> path = DroppedKasFile(event->mimeData());
     if (path && IsExistingFile(*path)) {
         event->acceptProposedAction();
-        OpenKasPath(*path);
+        if (MayDiscardEdits()) {
+            OpenKasPath(*path);
+        }
+    }
+}
+
+void FrmMain::closeEvent(QCloseEvent* event) {
+    if (MayDiscardEdits()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void FrmMain::FitLabels() {
+    // The labels' places and sizes suit the font the window was drawn in;
+    // in a wider one, a label grows only as far as its text needs, into the
+    // free room beside it, and the last one to the left, so that no caption
+    // is cut.
+    struct Room {
+        QLabel* label;
+        QRect place;    // where the layout puts it, in twips
+        int leftmost;   // where the control before it ends
+        int rightmost;  // where the control after it starts
+    };
+    const Room rooms[] = {
+        {lblLines_, {120, 600, 1515, 255}, 0, 1740},
+        {lblMatch_, {1740, 600, 1575, 255}, 120 + 1515, 3420},
+        {lblMsg_, {3420, 600, 1575, 255}, 1740 + 1575, 5100},
+        {lblNotFound_, {6780, 660, 1695, 195}, 5100 + 1575, 8475},
+    };
+    const int dpi = logicalDpiY();
+    for (const Room& room : rooms) {
+        const QRect place =
+            TwipsRect(room.place.x(), room.place.y(), room.place.width(), room.place.height(), dpi);
+        const int needed = room.label->fontMetrics().horizontalAdvance(room.label->text()) + 2;
+        if (needed <= place.width()) {
+            room.label->setGeometry(place);
+            continue;
+        }
+        const int grownRight = std::min(TwipsToPixels(room.rightmost, dpi), place.left() + needed);
+        const int left = std::max(TwipsToPixels(room.leftmost, dpi), grownRight - needed);
+        room.label->setGeometry(left, place.top(), grownRight - left, place.height());
     }
 }
 

@@ -55,18 +55,28 @@ class FrmMain : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
+    // How new text reaches the text box: another song starts the undo
+    // history afresh; an operation on the text is one step of it.
+    enum class TextChange { kNewSong, kUndoable };
+
     void BuildControls();
     void OpenKasPath(const std::string& path);
     void RunLoadLyrics();
     void Export(const char* extension, const FileFilter& filter, const char* defaultExt, bool snc);
     void Report(const std::optional<Message>& message);
-    void Refresh();
+    void Refresh(TextChange change = TextChange::kNewSong);
+    void FitLabels();
+    // Whether the text holds changes that were never exported, and if so,
+    // whether the user agrees to let them go.
+    bool MayDiscardEdits();
 
     FrmMainServices services_;
     SongState state_;
     std::u16string shownText_;  // what the text box was last given
+    std::u16string savedText_;  // the text as last loaded or exported
     bool textEdited_ = false;
     bool settingText_ = false;
 

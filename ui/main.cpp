@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "platform/code_page.h"
@@ -14,6 +15,16 @@ int main(int argc, char** argv) {
     // The whole command line is one path, so none of it may be taken for a
     // toolkit option: the toolkit sees the program's name alone.
     const std::string commandLine = cantrel::CommandLineText(argc, argv);
+    switch (cantrel::RequestOf(commandLine)) {
+        case cantrel::StartRequest::kVersion:
+            std::cout << "cantrel " << CANTREL_VERSION << "\n";
+            return std::cout.flush() ? 0 : 1;
+        case cantrel::StartRequest::kHelp:
+            std::cout << cantrel::UsageText();
+            return std::cout.flush() ? 0 : 1;
+        case cantrel::StartRequest::kWindow:
+            break;
+    }
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
 

@@ -29,4 +29,32 @@ std::optional<std::string> CommandLinePath(const std::string& commandLine) {
     return path;
 }
 
+StartRequest RequestOf(const std::string& commandLine) {
+    const std::size_t first = commandLine.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        return StartRequest::kWindow;
+    }
+    const std::string word =
+        commandLine.substr(first, commandLine.find_last_not_of(' ') - first + 1);
+    if (word == "--version") {
+        return StartRequest::kVersion;
+    }
+    if (word == "--help") {
+        return StartRequest::kHelp;
+    }
+    return StartRequest::kWindow;
+}
+
+std::string UsageText() {
+    return "Usage: cantrel [SONG.KAS]\n"
+           "Opens the Cantrel window. With a karaoke file, its lyrics (the file beside it\n"
+           "with the extension txt) are loaded and tagged with its timings at once. The\n"
+           "whole command line is taken as one path; double quotes around it are dropped.\n"
+           "\n"
+           "  --help     show this text and exit\n"
+           "  --version  show the version and exit\n"
+           "\n"
+           "For whole libraries and scripts, see cantrel-cli --help.\n";
+}
+
 }  // namespace cantrel

@@ -13,4 +13,13 @@ std::string CommandLineText(int argc, const char* const* argv);
 // leading and one trailing double quote removed. None when only blanks remain.
 std::optional<std::string> CommandLinePath(const std::string& commandLine);
 
+// A command line of exactly "--version" or "--help" (blanks aside) asks for
+// the version or a short usage: no karaoke file has such a name, and the
+// manual page is made from them. Anything else is a path.
+enum class StartRequest { kWindow, kVersion, kHelp };
+StartRequest RequestOf(const std::string& commandLine);
+
+// What --help prints.
+std::string UsageText();
+
 }  // namespace cantrel

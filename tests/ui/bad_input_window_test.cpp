@@ -161,12 +161,12 @@ class BadInputWindowTest : public QObject {
         QTest::addColumn<QByteArray>("lyrics");
         QTest::addColumn<QString>("shown");
         QTest::newRow("NUL bytes") << QByteArray("Aa\0one\r\nBb\r\n", 12)
-                                   << QStringLiteral("[00:01.00]Aa\u2400one\n[00:02.00]Bb\n");
+                                   << QStringLiteral("[00:01.00]Aa\u2205one\n[00:02.00]Bb\n");
         QTest::newRow("not UTF-8") << QByteArray("Aa \xC3\x28\r\nBb\r\n")
                                    << QStringLiteral("[00:01.00]Aa \u00C3(\n[00:02.00]Bb\n");
         QTest::newRow("mixed line ends")
             << QByteArray("Aa\rBb\nstill\r\nCc")
-            << QStringLiteral("[00:01.00]Aa\n[00:02.00]Bb\u240Astill\nCc\n");
+            << QStringLiteral("[00:01.00]Aa\n[00:02.00]Bb\u2193still\nCc\n");
     }
 
     void oddLyricsLoadAndShowEveryByte() {

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -31,7 +32,13 @@ class FrmCleanUpTest : public QObject {
         QVERIFY(!Control<QRadioButton>(dialog, "opt(1)")->isChecked());
         QCOMPARE(Control<QRadioButton>(dialog, "opt(0)")->text(),
                  QStringLiteral("Remove Non-tagged Lines"));
+        // The second option reads as one sentence around its two boxes.
         QCOMPARE(Control<QRadioButton>(dialog, "opt(1)")->text(),
+                 QStringLiteral("Add Empty Line after"));
+        QCOMPARE(Control<QLabel>(dialog, "lblSlack")->text(),
+                 QStringLiteral("s. with slack of at least"));
+        QCOMPARE(Control<QLabel>(dialog, "lblSeconds")->text(), QStringLiteral("s."));
+        QCOMPARE(Control<QRadioButton>(dialog, "opt(1)")->accessibleName(),
                  QStringLiteral("Add Empty Line after            s. with slack of at least"
                                 "          s."));
         QCOMPARE(Control<QLineEdit>(dialog, "txtSec1")->text(), QStringLiteral("5.0"));
@@ -119,6 +126,73 @@ class FrmCleanUpTest : public QObject {
         QTRY_VERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(text == kText);
+    }
+
+    // Enter presses the button that has the focus, Space too, and Enter
+    // elsewhere presses Apply.
+    void keysPressTheFocusedButton_data() {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Enter on Cancel")
+            << "cmdCancel" << int(Qt::Key_Return) << int(QDialog::Rejected);
+        QTest::newRow("keypad Enter on Cancel")
+            << "cmdCancel" << int(Qt::Key_Enter) << int(QDialog::Rejected);
+        QTest::newRow("Space on Cancel")
+            << "cmdCancel" << int(Qt::Key_Space) << int(QDialog::Rejected);
+        QTest::newRow("Enter on Apply")
+            << "Command1" << int(Qt::Key_Return) << int(QDialog::Accepted);
+        QTest::newRow("Space on Apply")
+            << "Command1" << int(Qt::Key_Space) << int(QDialog::Accepted);
+        QTest::newRow("Enter on an option")
+            << "opt(0)" << int(Qt::Key_Return) << int(QDialog::Accepted);
+    }
+
+    void keysPressTheFocusedButton() {
+        QFETCH(QString, focused);
+        QFETCH(int, key);
+        QFETCH(int, result);
+        std::u16string text = kText;
+        FrmCleanUp dialog(nullptr, text);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QWidget* target = Control<QWidget>(dialog, focused.toLatin1().constData());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), result);
+        QCOMPARE(text == kText, result == QDialog::Rejected);
+    }
+
+    void typingANumberChoosesItsOption() {
+        std::u16string text = kText;
+        FrmCleanUp dialog(nullptr, text);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit* slack = Control<QLineEdit>(dialog, "txtSec2");
+        slack->selectAll();
+        QTest::keyClicks(slack, "2");
+        QVERIFY(Control<QRadioButton>(dialog, "opt(1)")->isChecked());
+        QTest::keyClick(slack, Qt::Key_Return);
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(text, std::u16string(u"[00:00.00] \r\n[00:10.00]A\r\nnote\r\n[00:15.00] \r\n"
+                                      u"[00:30.00]B\r\n[00:32.00]C\r\n"));
+    }
+
+    // A number of six characters shows whole in its box, with nothing
+    // scrolled out of sight.
+    void theBoxesShowSixCharacters() {
+        std::u16string text = kText;
+        FrmCleanUp dialog(nullptr, text);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const char* name : {"txtSec1", "txtSec2"}) {
+            QLineEdit* box = Control<QLineEdit>(dialog, name);
+            box->setText(QStringLiteral("12.750"));
+            box->setCursorPosition(6);
+            QCOMPARE(box->cursorPositionAt(QPoint(3, box->height() / 2)), 0);
+            QCOMPARE(box->cursorPositionAt(QPoint(box->width() - 3, box->height() / 2)), 6);
+        }
     }
 
     void enterAndAltAApply() {

@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
@@ -159,6 +160,14 @@ class FrmMainTest : public QObject {
         QCOMPARE(EnabledCommands(), QStringList{"Command1"});
     }
 
+    void versionAndHelpAreTheOnlyWordsTakenForRequests() {
+        QCOMPARE(RequestOf("--version"), StartRequest::kVersion);
+        QCOMPARE(RequestOf("  --help "), StartRequest::kHelp);
+        for (const char* path : {"", "--versions", "\"--help\"", "--help me", "song.KAS"}) {
+            QCOMPARE(RequestOf(path), StartRequest::kWindow);
+        }
+    }
+
     void commandLineArgumentsJoinWithSingleBlanks() {
         const char* argv[] = {"cantrel", "\"/music/my", "song.KAS\""};
         QCOMPARE(CommandLineText(3, argv), std::string("\"/music/my song.KAS\""));
@@ -204,28 +213,45 @@ class FrmMainTest : public QObject {
         QCOMPARE(ListItems(), QStringList{"[00:02.00]Zz"});
     }
 
-    void failedLoadsLeaveTheWindowAsItWas() {
-        OpenThroughDialog(GoodSong());
+    // A song that cannot be opened, or an open that is cancelled, leaves the
+    // window on the song it shows: path, caption, text, the names the exports
+    // propose and Re-Do all stay that song's.
+    void failedOrCancelledOpensLeaveTheWindowOnItsSong() {
+        const std::string good = GoodSong();
+        OpenThroughDialog(good);
         const QString text = Control<QPlainTextEdit>("Text1")->toPlainText();
         const QString caption = window_->windowTitle();
-
-        std::string missing = Song("missing", {{1, "Aa"}}, std::nullopt);
-        OpenThroughDialog(missing);
-        QCOMPARE(messages_->shown.back().text, QString::fromLatin1(kNoLyricsMessage));
-        QCOMPARE(window_->State().KasPath, missing);
-        QCOMPARE(Control<QPlainTextEdit>("Text1")->toPlainText(), text);
-        QCOMPARE(Control<QLabel>("lblLines")->text(), QStringLiteral("3 Lines"));
-        QCOMPARE(Control<QLabel>("lblMatch")->text(), QStringLiteral("66.7% Match"));
-        QCOMPARE(ListItems(), QStringList{"[00:02.00]Zz"});
-        QCOMPARE(window_->windowTitle(), caption);
-
-        OpenThroughDialog(Song("short", {{1, "On"}}, "Only line\r\n"));
-        QCOMPARE(messages_->shown.back().text, QString::fromLatin1(kTooShortMessage));
-        QCOMPARE(Control<QPlainTextEdit>("Text1")->toPlainText(), QStringLiteral("Only line\n"));
-        QCOMPARE(Control<QLabel>("lblLines")->text(), QStringLiteral("1 Lines"));
-        QCOMPARE(Control<QLabel>("lblMatch")->text(), QStringLiteral("66.7% Match"));
-        QCOMPARE(window_->windowTitle(), caption);
-        QCOMPARE(EnabledCommands().size(), 5);
+        const std::pair<std::string, const char*> failures[] = {
+            {Song("missing", {{1, "Aa"}}, std::nullopt), kNoLyricsMessage},
+            {Song("short", {{1, "On"}}, "Only line\r\n"), kTooShortMessage},
+            {"", nullptr},  // cancelled
+        };
+        for (const auto& [path, message] : failures) {
+            messages_->shown.clear();
+            if (path.empty()) {
+                Control<QPushButton>("Command1")->click();
+            } else {
+                OpenThroughDialog(path);
+            }
+            QCOMPARE(messages_->shown.size(), message != nullptr ? 1u : 0u);
+            if (message != nullptr) {
+                QCOMPARE(messages_->shown.back().text, QString::fromLatin1(message));
+            }
+            QCOMPARE(window_->State().KasPath, good);
+            QCOMPARE(window_->windowTitle(), caption);
+            QCOMPARE(Control<QPlainTextEdit>("Text1")->toPlainText(), text);
+            QCOMPARE(Control<QLabel>("lblLines")->text(), QStringLiteral("3 Lines"));
+            QCOMPARE(Control<QLabel>("lblMatch")->text(), QStringLiteral("66.7% Match"));
+            QCOMPARE(ListItems(), QStringList{"[00:02.00]Zz"});
+            QCOMPARE(EnabledCommands().size(), 5);
+            // The export proposes the shown song's name, and Re-Do reads its
+            // timings.
+            dialogs_->saved.clear();
+            Control<QPushButton>("Command3")->click();
+            QCOMPARE(dialogs_->saved.back().fileName, good.substr(0, good.size() - 3) + "lrc");
+            Control<QPushButton>("Command2")->click();
+            QCOMPARE(Control<QPlainTextEdit>("Text1")->toPlainText(), text);
+        }
     }
 
     void editsAreRetaggedByReDoMatching() {
@@ -261,12 +287,13 @@ class FrmMainTest : public QObject {
         }
     }
 
-    void reDoWithoutAKaraokeFileSaysSoAndChangesNothing() {
-        OpenThroughDialog(GoodSong());
-        Control<QPushButton>("Command1")->click();  // cancelled
-        QCOMPARE(window_->State().KasPath, std::string());
+    void reDoWithAKaraokeFileGoneSaysSoAndChangesNothing() {
+        const std::string kas = GoodSong();
+        OpenThroughDialog(kas);
+        // The karaoke file goes away behind the window's back.
+        std::filesystem::remove(kas);
         QPlainTextEdit* text = Control<QPlainTextEdit>("Text1");
-        text->appendPlainText(QStringLiteral("typed after cancelling"));
+        text->appendPlainText(QStringLiteral("typed after it went"));
         const QString edited = text->toPlainText();
         Control<QPushButton>("Command2")->click();
         QCOMPARE(messages_->shown.size(), 1u);
@@ -275,9 +302,9 @@ class FrmMainTest : public QObject {
         QCOMPARE(ListItems(), QStringList{"[00:02.00]Zz"});
         QCOMPARE(Control<QLabel>("lblMatch")->text(), QStringLiteral("66.7% Match"));
 
-        // The export dialogs now propose no name.
+        // The export dialogs still propose the song's name.
         Control<QPushButton>("Command3")->click();
-        QCOMPARE(dialogs_->saved.back().fileName, std::string());
+        QCOMPARE(dialogs_->saved.back().fileName, kas.substr(0, kas.size() - 3) + "lrc");
     }
 
     void exportsProposeTheSongsNameAndWriteTheEditedText() {
@@ -443,19 +470,194 @@ class FrmMainTest : public QObject {
         QVERIFY(!enter.isAccepted());
     }
 
-    void textWithLoneLineEndsSurvivesTheTextBox() {
-        // Lines ended by lone LF read as one line; the box shows the LFs as
-        // symbols, and the text comes back byte for byte.
-        std::string kas = Song("lf", {{1, "Aa"}}, "Aa\nBb\r\nCc\rDd\r\n");
-        OpenThroughDialog(kas);
-        QCOMPARE(Control<QPlainTextEdit>("Text1")->toPlainText(),
-                 QStringLiteral("[00:01.00]Aa\u240ABb\nCc\nDd\n"));
+    // Keys as a desktop user presses them: Enter and Space press the button
+    // that has the focus; Tab in the text box moves on and types nothing.
+    void keysReachWhatHasTheFocus_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        for (const char* name : {"Command1", "Command3", "Command4"}) {
+            for (auto [key, keyName] :
+                 {std::pair{Qt::Key_Return, "Enter"}, std::pair{Qt::Key_Enter, "keypad Enter"},
+                  std::pair{Qt::Key_Space, "Space"}}) {
+                QTest::addRow("%s on %s", keyName, name) << QString::fromLatin1(name) << int(key);
+            }
+        }
+    }
+
+    void keysReachWhatHasTheFocus() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        OpenThroughDialog(GoodSong());
+        const std::size_t asked = dialogs_->opened.size() + dialogs_->saved.size();
+        QPushButton* target = Control<QPushButton>(button.toLatin1().constData());
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QTRY_COMPARE(dialogs_->opened.size() + dialogs_->saved.size(), asked + 1);
+    }
+
+    void enterOnReDoAndCleanUpRunsThem() {
+        OpenThroughDialog(GoodSong());
         QPlainTextEdit* text = Control<QPlainTextEdit>("Text1");
+        QTextCursor cursor(text->document());  // untag the first line by hand
+        cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 10);
+        cursor.removeSelectedText();
+        QPushButton* redo = Control<QPushButton>("Command2");
+        redo->setFocus();
+        QTest::keyClick(redo, Qt::Key_Return);
+        QTRY_VERIFY(text->toPlainText().startsWith(QStringLiteral("[00:01.00]Aa one")));
+        bool ran = false;
+        QVERIFY(testing::DriveModals(
+            [this] {
+                QPushButton* cleanUp = Control<QPushButton>("Command5");
+                cleanUp->setFocus();
+                QTest::keyClick(cleanUp, Qt::Key_Return);
+            },
+            {[&ran](QWidget& dialog) {
+                ran = qobject_cast<FrmCleanUp*>(&dialog) != nullptr;
+                QWidget* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+                cancel->setFocus();
+                QTest::keyClick(cancel, Qt::Key_Return);
+            }}));
+        QVERIFY(ran);
+    }
+
+    void tabLeavesTheTextBoxAndCtrlTabTypesATab() {
+        OpenThroughDialog(GoodSong());
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QPlainTextEdit* text = Control<QPlainTextEdit>("Text1");
+        const QString before = text->toPlainText();
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_Tab);
+        QCOMPARE(text->toPlainText(), before);
+        QTRY_COMPARE(QApplication::focusWidget(), Control<QListWidget>("List1"));
+        QTest::keyClick(window_, Qt::Key_Tab, Qt::ShiftModifier);
+        QTRY_COMPARE(QApplication::focusWidget(), text);
+        text->moveCursor(QTextCursor::Start);
+        QTest::keyClick(text, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(text->toPlainText(), QLatin1Char('\t') + before);
+        // The buttons come in the order they are laid out.
+        Control<QPushButton>("Command1")->setFocus();
+        QStringList order;
+        for (int k = 0; k < 6; ++k) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(order,
+                 (QStringList{"Command2", "Command5", "Command3", "Command4", "Text1", "List1"}));
+    }
+
+    // Clean Up and Re-Do replace the whole text as one step of the text box's
+    // undo history: one Ctrl+Z gives back the text exactly as it was.
+    void oneUndoTakesBackAWholeTextOperation() {
+        const std::function<void()> operations[] = {
+            [this] {
+                QVERIFY(testing::DriveModals(
+                    [this] { Control<QPushButton>("Command5")->click(); }, {[](QWidget& dialog) {
+                        dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+                    }}));
+            },
+            [this] {
+                QVERIFY(testing::DriveModals(
+                    [this] { Control<QPushButton>("Command5")->click(); }, {[](QWidget& dialog) {
+                        dialog.findChild<QRadioButton*>(QStringLiteral("opt(1)"))->click();
+                        dialog.findChild<QLineEdit*>(QStringLiteral("txtSec1"))->setText("0.5");
+                        dialog.findChild<QLineEdit*>(QStringLiteral("txtSec2"))->setText("0");
+                        dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+                    }}));
+            },
+            [this] { Control<QPushButton>("Command2")->click(); },
+        };
+        for (const auto& operation : operations) {
+            OpenThroughDialog(Song("odd", {{1, "Aa"}, {3, "Cc"}}, "Aa\nx\r\nBb\r\nCc\r\n"));
+            QPlainTextEdit* text = Control<QPlainTextEdit>("Text1");
+            // Untag the first line by hand, so Re-Do has something to change.
+            QTextCursor cursor(text->document());
+            cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 10);
+            cursor.removeSelectedText();
+            const std::u16string before = window_->CurrentText();
+            operation();
+            QVERIFY(window_->CurrentText() != before);
+            QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(window_->CurrentText(), before);
+        }
+    }
+
+    // Edits never exported are not dropped without a word: opening another
+    // song or closing the window asks first, either answer is honoured, and
+    // an export counts as saving.
+    void unexportedEditsAreNotDiscardedSilently() {
+        const std::string first = GoodSong();
+        OpenThroughDialog(first);
+        window_->show();
+        QVERIFY(messages_->asked.empty());  // nothing edited yet
+        Control<QPlainTextEdit>("Text1")->appendPlainText(QStringLiteral("typed by hand"));
+        const std::u16string edited = window_->CurrentText();
+
+        messages_->discardAnswer = false;
+        OpenThroughDialog(Song("second", {{1, "Aa"}, {2, "Bb"}}, "Aa\r\nBb\r\n"));
+        QCOMPARE(messages_->asked.size(), 1u);
+        QVERIFY(messages_->asked[0].text.contains(QString::fromStdString(first)));
+        QCOMPARE(window_->State().KasPath, first);
+        QCOMPARE(window_->CurrentText(), edited);
+        window_->close();
+        QCOMPARE(messages_->asked.size(), 2u);
+        QVERIFY(window_->isVisible());
+
+        messages_->discardAnswer = true;
+        const std::string second = Song("third", {{1, "Aa"}, {2, "Bb"}}, "Aa\r\nBb\r\n");
+        OpenThroughDialog(second);
+        QCOMPARE(messages_->asked.size(), 3u);
+        QCOMPARE(window_->State().KasPath, second);
+
+        // Exported: nothing to ask before closing.
+        Control<QPlainTextEdit>("Text1")->appendPlainText(QStringLiteral("more"));
+        dialogs_->nextAnswer = folder_->PathOf("saved.lrc");
+        Control<QPushButton>("Command3")->click();
+        QVERIFY(messages_->shown.empty());
+        window_->close();
+        QVERIFY(!window_->isVisible());
+        QCOMPARE(messages_->asked.size(), 3u);
+    }
+
+    void onlyAKaraokeFileIsTakenFromADrop() {
+        OpenThroughDialog(GoodSong());
+        QPlainTextEdit* text = Control<QPlainTextEdit>("Text1");
+        const QString before = text->toPlainText();
+        QMimeData file;
+        file.setUrls({QUrl::fromLocalFile(QString::fromStdString(folder_->PathOf("good.txt")))});
+        QMimeData words;
+        words.setText(QStringLiteral("text from another program"));
+        for (QMimeData* data : {&file, &words}) {
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(text->viewport(), &enter);
+            QVERIFY(!enter.isAccepted());
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(text->viewport(), &drop);
+            QCOMPARE(text->toPlainText(), before);
+        }
+    }
+
+    void textWithLoneLineEndsSurvivesTheTextBox() {
+        // A lone LF inside a line (where the file holds CR LF too) and a NUL
+        // show as marks the default fonts have; the same characters written
+        // in the lyrics stay what they are, and the text comes back byte for
+        // byte.
+        std::string kas = Song("lf", {{1, "Aa"}},
+                               std::string("Aa\nBb\r\nCc\rDd \xE2\x86\x93\xE2\x88\x85\0!\r\n", 22));
+        OpenThroughDialog(kas);
+        QPlainTextEdit* text = Control<QPlainTextEdit>("Text1");
+        QCOMPARE(text->toPlainText(),
+                 QStringLiteral("[00:01.00]Aa\u2193Bb\nCc\nDd \u2193\u2205\u2205!\n"));
+        for (QChar mark : {QChar(0x2193), QChar(0x2205)}) {
+            QVERIFY(text->fontMetrics().inFont(mark));
+        }
         text->moveCursor(QTextCursor::End);
         QTest::keyClicks(text, "Ee");
         Control<QPushButton>("Command2")->click();
         QCOMPARE(window_->State().LyricsText,
-                 std::u16string(u"[00:01.00]Aa\nBb\r\nCc\r\nDd\r\nEe"));
+                 std::u16string(u"[00:01.00]Aa\nBb\r\nCc\r\nDd \u2193\u2205\0!\r\nEe", 32));
     }
 };
 

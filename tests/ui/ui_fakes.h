@@ -21,7 +21,14 @@ class RecordingMessageBoxes final : public MessageBoxes {
     void Show(QWidget*, const QString& title, const QString& text, Icon icon) override {
         shown.push_back({title, text, icon});
     }
+    // Questions are recorded too, and answered with `discardAnswer`.
+    bool Confirm(QWidget*, const QString& title, const QString& text) override {
+        asked.push_back({title, text, Icon::kInformation});
+        return discardAnswer;
+    }
     std::vector<Shown> shown;
+    std::vector<Shown> asked;
+    bool discardAnswer = true;
 };
 
 // Stands in for the system's file dialogs: keeps each request it was given
