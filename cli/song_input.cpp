@@ -4,10 +4,10 @@
 #include <cctype>
 #include <filesystem>
 
-#include "core/kas_records.h"
 #include "document/lyrics_loading.h"
 #include "document/lyrics_text.h"
 #include "platform/files.h"
+#include "platform/kas_file_source.h"
 
 namespace cantrel {
 
