@@ -93,15 +93,10 @@ bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string
 }
 
 std::optional<std::int64_t> FirstLineTooLongForSnc(std::u16string_view text) {
-    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     std::optional<std::int64_t> found;
     ForEachLine(text, [&](std::int64_t lineNumber, std::u16string_view line) {
-        std::size_t minutes = 1;
-        while (minutes < line.size() && digit(line[minutes])) {
-            ++minutes;
-        }
-        if (!line.empty() && line[0] == u'[' && minutes > 3 && minutes < line.size() &&
-            line[minutes] == u':') {
+        // Only the minutes count: "[100:" is refused whatever follows it.
+        if (TagMinuteDigits(line) > 2) {
             found = lineNumber;
         }
         return !found;
