@@ -1,5 +1,6 @@
 #include "document/snc_export.h"
 
+#include "core/line_walk.h"
 #include "core/time_tag.h"
 #include "document/export_encoding.h"
 
@@ -12,20 +13,16 @@ constexpr std::string_view kEndMark = "\xA2\xD0";
 constexpr std::u16string_view kTimeZero = u"[00:00.00]";
 
 // Hands each line (up to its CR LF, or the end of the text) to `visit` with
-// its 1-based number, until `visit` returns false.
+// its 1-based number, until `visit` returns false. The walk runs to the end
+// of the text: a text that ends with CR LF has no empty line after it.
 template <typename Visit>
 void ForEachLine(std::u16string_view text, Visit visit) {
-    std::int64_t lineNumber = 0;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        std::size_t end = text.find(u"\r\n", position);
-        if (end == std::u16string_view::npos) {
-            end = text.size();
-        }
-        if (!visit(++lineNumber, text.substr(position, end - position))) {
+    LineWalk lines(text, LineEnds::kCrLf);
+    while (!lines.AtEnd()) {
+        const WalkedLine line = lines.Next();
+        if (!visit(line.number, line.text)) {
             return;
         }
-        position = end == text.size() ? end : end + 2;
     }
 }
 

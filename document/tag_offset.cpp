@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/line_walk.h"
 #include "core/time_tag.h"
 
 namespace cantrel {
@@ -15,19 +16,13 @@ namespace {
 // until it returns false.
 template <typename Visit>
 void ForEachTaggedLine(std::u16string_view text, Visit visit) {
-    std::size_t start = 0;
-    for (std::int64_t line = 1; start < text.size(); ++line) {
-        // A tag holds no CR LF, so looking past the line's end cannot make
-        // one well formed.
-        const std::optional<TagTime> tag = ReadWellFormedTag(text.substr(start));
-        if (tag && !visit(start, line, tag->Seconds())) {
+    LineWalk lines(text, LineEnds::kCrLf);
+    while (!lines.AtEnd()) {
+        const WalkedLine line = lines.Next();
+        const std::optional<TagTime> tag = ReadWellFormedTag(line.text);
+        if (tag && !visit(line.start, line.number, tag->Seconds())) {
             return;
         }
-        const std::size_t end = text.find(u"\r\n", start);
-        if (end == std::u16string_view::npos) {
-            return;
-        }
-        start = end + 2;
     }
 }
 

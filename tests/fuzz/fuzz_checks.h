@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/line_walk.h"
 #include "core/time_tag.h"
 
 // What the fuzz targets share: a failed property stops the run with a message,
@@ -24,15 +25,9 @@ inline void Require(bool holds, const char* property) {
 // without.
 inline std::vector<std::u16string_view> SplitCrLf(std::u16string_view text) {
     std::vector<std::u16string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(u"\r\n", start);
-        if (end == std::u16string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
+    LineWalk walk(text, LineEnds::kCrLf);
+    while (!walk.AtEnd()) {
+        lines.push_back(walk.Next().text);
     }
     return lines;
 }
