@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/kas_records.h"
 #include "document/lyrics_text.h"
+#include "platform/kas_file_source.h"
 #include "platform/path_text.h"
 #include "platform/temporary_files.h"
 

@@ -1,9 +1,9 @@
 #include "cli/song_input.h"
 
-#include "core/kas_records.h"
 #include "document/lyrics_loading.h"
 #include "document/lyrics_text.h"
 #include "platform/files.h"
+#include "platform/kas_file_source.h"
 #include "platform/path_text.h"
 
 namespace cantrel {

@@ -3,7 +3,10 @@
 namespace cantrel {
 
 // Single-character case mappings over all of Unicode, not only ASCII, so that
-// a syllable "ÜB" finds the word "über". Surrogate halves map to themselves.
+// a syllable "ÜB" finds the word "über". They are ICU's simple case folding
+// and upper-casing, taken from a table generated from ICU
+// (tools/make_case_fold_table.cpp); a unit whose image lies beyond the Basic
+// Multilingual Plane maps to itself, and so do surrogate halves.
 char16_t FoldCaseBeyondAscii(char16_t c);
 char16_t UpperCaseBeyondAscii(char16_t c);
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,6 +21,16 @@ struct KasRecord {
     static double SecondsOf(std::uint16_t timeValue) { return (timeValue - 4160.0) / 5.0; }
     double Seconds() const { return SecondsOf(TimeValue()); }
     std::string_view SyllableBytes() const { return {syllable, 2}; }
+
+    // The record from its four bytes as the file holds them.
+    static KasRecord FromBytes(const char* bytes) {
+        KasRecord record;
+        record.b0 = static_cast<std::uint8_t>(bytes[0]);
+        record.b1 = static_cast<std::uint8_t>(bytes[1]);
+        record.syllable[0] = bytes[2];
+        record.syllable[1] = bytes[3];
+        return record;
+    }
 };
 
 // Time values run from 0 to 64 * 255 + 255.
@@ -29,6 +38,7 @@ inline constexpr std::size_t kTimeValueCount = 64 * 255 + 255 + 1;
 
 inline constexpr std::size_t kKasRecordSize = 4;
 inline constexpr std::size_t kRewindRecords = 5;
+inline constexpr std::size_t kRewindBytes = kRewindRecords * kKasRecordSize;
 
 // Sequential access to the timing list, with the one step back the matcher
 // needs: after giving up a line it reads the last five records again.
@@ -54,44 +64,6 @@ class KasBytesSource final : public KasRecordSource {
   private:
     std::string bytes_;
     std::size_t position_ = 0;
-};
-
-// "Cannot read the karaoke file "x": it does not exist." for errno `error`:
-// the one sentence every command uses for a karaoke file it cannot open.
-std::string CannotReadKas(const std::string& path, int error);
-
-// Records read straight from the file a block at a time, so a huge file costs
-// no memory: only the records the matcher asks for are read.
-class KasFileSource final : public KasRecordSource {
-  public:
-    // Returns null and sets `error` (a sentence for the user) when the file
-    // cannot be opened for reading.
-    static std::unique_ptr<KasFileSource> Open(const std::string& path, std::string& error);
-    ~KasFileSource() override;
-    KasFileSource(const KasFileSource&) = delete;
-    KasFileSource& operator=(const KasFileSource&) = delete;
-
-    bool AtEnd() override;
-    KasRecord Next() override;
-    void Rewind() override;
-
-    // True when the file holds not a single timing record: it is empty,
-    // shorter than a record, or its first record ends the list.
-    bool HoldsNoRecords();
-
-  private:
-    KasFileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-    bool Fill();
-
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
-    std::uint64_t position_ = 0;  // of the next record in the file
-    // A window of the file: blockSize_ bytes from blockStart_ on.
-    std::unique_ptr<char[]> block_;
-    std::size_t blockCapacity_ = 0;
-    std::size_t blockSize_ = 0;
-    std::uint64_t blockStart_ = 0;
-    bool failed_ = false;
 };
 
 }  // namespace cantrel

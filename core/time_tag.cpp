@@ -16,6 +16,16 @@ std::u16string_view Field(std::u16string_view line, std::size_t first, std::size
     return line.substr(first, count);
 }
 
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// Both readings of a tag add its fields up the same way, so a well-formed tag
+// reads as the very same double either way.
+double SecondsOf(double minutes, double seconds, double hundredths) {
+    return 60.0 * minutes + seconds + hundredths / 100.0;
+}
+
 void WriteTag(long minutes, long hundredths, char16_t (&tag)[kTimeTagLength]) {
     const long digits[] = {minutes / 10,          minutes % 10,         hundredths / 1000,
                            hundredths / 100 % 10, hundredths / 10 % 10, hundredths % 10};
@@ -80,7 +90,40 @@ double ReadTimeTag(std::u16string_view line) {
     double minutes = ReadLenientNumber(Field(line, 1, 2));
     double secs = ReadLenientNumber(Field(line, 4, 2));
     double hundredths = ReadLenientNumber(Field(line, 7, 2));
-    return 60.0 * minutes + secs + hundredths / 100.0;
+    return SecondsOf(minutes, secs, hundredths);
+}
+
+double TagTime::Seconds() const {
+    return SecondsOf(minutes, seconds, hundredths);
+}
+
+std::size_t TagMinuteDigits(std::u16string_view line) {
+    if (line.empty() || line[0] != u'[') {
+        return 0;
+    }
+    std::size_t end = 1;
+    while (end < line.size() && IsDigit(line[end])) {
+        ++end;
+    }
+    return end < line.size() && line[end] == u':' ? end - 1 : 0;
+}
+
+std::optional<TagTime> ReadWellFormedTag(std::u16string_view line) {
+    // Two minute digits take the ":" to the fourth place; the scan need look
+    // no further than that, however many digits follow.
+    if (line.size() < kTimeTagLength || TagMinuteDigits(line.substr(0, 4)) != 2 ||
+        line[6] != u'.' || line[9] != u']') {
+        return std::nullopt;
+    }
+    for (std::size_t k : {4, 5, 7, 8}) {
+        if (!IsDigit(line[k])) {
+            return std::nullopt;
+        }
+    }
+    auto twoDigits = [&](std::size_t first) {
+        return (line[first] - u'0') * 10 + (line[first + 1] - u'0');
+    };
+    return TagTime{twoDigits(1), twoDigits(4), twoDigits(7)};
 }
 
 bool IsTaggedForMatching(std::u16string_view line) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +22,33 @@ void FormatTimeTagInto(double seconds, char16_t (&tag)[kTimeTagLength]);
 // are each read leniently from their two characters, so a damaged tag such as
 // "[ab:cd.ef]" reads as 0 rather than failing.
 double ReadTimeTag(std::u16string_view line);
+
+// A well-formed tag's time, field by field as written. Each field is two
+// digits, so the seconds may read up to 99: "[00:75.00]" is well formed, and
+// spells the same time as "[01:15.00]" without being the same tag.
+struct TagTime {
+    int minutes = 0;
+    int seconds = 0;
+    int hundredths = 0;
+
+    // The time in seconds, exactly as ReadTimeTag reads the same tag.
+    double Seconds() const;
+    // Equal fields make equal tags.
+    friend auto operator<=>(const TagTime&, const TagTime&) = default;
+};
+
+// The one strict reading of a tag. Where ReadTimeTag makes the best of
+// whatever a line starts with, this accepts only "[dd:dd.dd]" at the start of
+// `line`: an opening bracket, two digits, ":", two digits, ".", two digits
+// and a closing bracket. Anything else is none. What follows the tag does not
+// matter.
+std::optional<TagTime> ReadWellFormedTag(std::u16string_view line);
+
+// The number of digits between the "[" that opens `line` and the ":" right
+// after them; zero when the line does not start with "[", digits and ":".
+// Tags this program writes have two; an LRC file may hold more, for times of
+// 100 minutes or more. A well-formed tag starts with two.
+std::size_t TagMinuteDigits(std::u16string_view line);
 
 // Three places decide differently whether a line carries a tag, and each keeps
 // its own rule: the matcher only strips a tag that has words after it, the SNC

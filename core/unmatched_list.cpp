@@ -19,26 +19,12 @@ void TagOf(std::uint16_t timeValue, char16_t (&tag)[kTimeTagLength]) {
     FormatTimeTagInto(KasRecord::SecondsOf(timeValue), tag);
 }
 
-// "[dd:dd.dd]" as the number its six digits spell, or -1 for anything else.
-// Equal numbers mean equal tags.
-long TagIndex(std::u16string_view t) {
-    if (t.size() < kTimeTagLength || t[0] != u'[' || t[3] != u':' || t[6] != u'.' || t[9] != u']') {
-        return -1;
-    }
-    long index = 0;
-    for (std::size_t k : {1, 2, 4, 5, 7, 8}) {
-        if (t[k] < u'0' || t[k] > u'9') {
-            return -1;
-        }
-        index = index * 10 + (t[k] - u'0');
-    }
-    return index;
-}
-
-long TagIndexOf(std::uint16_t timeValue) {
+// The fields of a time value's tag: equal fields mean equal tags, which is
+// what an item's text holds.
+TagTime TagTimeOf(std::uint16_t timeValue) {
     char16_t tag[kTimeTagLength];
     TagOf(timeValue, tag);
-    return TagIndex(std::u16string_view(tag, kTimeTagLength));
+    return *ReadWellFormedTag(std::u16string_view(tag, kTimeTagLength));
 }
 
 }  // namespace
@@ -130,14 +116,14 @@ void UnmatchedList::Truncate(std::size_t size) {
     }
 }
 
-// Tags are always "[dd:dd.dd]", so one pass over the text finds every tag the
-// list asks about.
+// Items' tags are always well formed, "[dd:dd.dd]", so one pass over the
+// text's well-formed tags finds every tag the list asks about.
 void UnmatchedList::Prune(std::u16string_view text) {
     if (empty()) {
         return;
     }
     struct Asked {
-        long tag;
+        TagTime tag;
         std::uint16_t timeValue;
     };
     // A song gives up on a few dozen records at most, as a rule: those are
@@ -149,7 +135,7 @@ void UnmatchedList::Prune(std::u16string_view text) {
     std::size_t count = 0;
     if (size_ <= kFew) {
         for (std::size_t k = 0; k < size_; ++k) {
-            few[count++] = {TagIndexOf(At(k).timeValue), At(k).timeValue};
+            few[count++] = {TagTimeOf(At(k).timeValue), At(k).timeValue};
         }
     } else {
         std::bitset<kTimeValueCount> listed;
@@ -157,7 +143,7 @@ void UnmatchedList::Prune(std::u16string_view text) {
             for (const Entry& entry : chunk) {
                 if (!listed[entry.timeValue]) {
                     listed.set(entry.timeValue);
-                    many.push_back({TagIndexOf(entry.timeValue), entry.timeValue});
+                    many.push_back({TagTimeOf(entry.timeValue), entry.timeValue});
                 }
             }
         }
@@ -171,11 +157,11 @@ void UnmatchedList::Prune(std::u16string_view text) {
     bool anyFound = false;
     for (std::size_t k = FindUnit(text, u'['); k != std::u16string_view::npos;
          k = FindUnit(text, u'[', k + 1)) {
-        const long index = TagIndex(text.substr(k, kTimeTagLength));
-        if (index < 0) {
+        const std::optional<TagTime> tag = ReadWellFormedTag(text.substr(k, kTimeTagLength));
+        if (!tag) {
             continue;
         }
-        const auto [first, last] = std::equal_range(asked, asked + count, Asked{index, 0}, byTag);
+        const auto [first, last] = std::equal_range(asked, asked + count, Asked{*tag, 0}, byTag);
         for (const Asked* hit = first; hit != last; ++hit) {
             found.set(hit->timeValue);
             anyFound = true;

@@ -2,31 +2,18 @@
 
 #include <string_view>
 
+#include "core/line_walk.h"
 #include "core/time_tag.h"
 
 namespace cantrel {
 
 namespace {
 
-constexpr std::size_t kNotFound = std::u16string::npos;
-
-// One line of the scan: its text and where the next line starts.
-struct ScanLine {
-    std::u16string_view text;
-    std::size_t next;
-};
-
-ScanLine LineAt(const std::u16string& text, std::size_t start) {
-    std::size_t end = text.find(u"\r\n", start);
-    if (end == kNotFound) {
-        return {std::u16string_view(text).substr(start), text.size()};
-    }
-    return {std::u16string_view(text).substr(start, end - start), end + 2};
-}
-
-// The scan ends once its position reaches the text's last character.
-bool ScanGoesOn(const std::u16string& text, std::size_t start) {
-    return start + 1 < text.size();
+// The scan ends once its position reaches the text's last character (so a
+// last line of one character without a line end is never examined), and
+// what is left from there is kept as it is.
+bool ScanGoesOn(const std::u16string& text, const LineWalk& lines) {
+    return lines.Position() + 1 < text.size();
 }
 
 // Times in the text are hundredths, and a gap equal to the threshold must
@@ -41,15 +28,14 @@ bool GapReaches(double gap, double threshold) {
 void RemoveUntaggedLines(std::u16string& text) {
     std::u16string kept;
     kept.reserve(text.size());
-    std::size_t start = 0;
-    while (ScanGoesOn(text, start)) {
-        ScanLine line = LineAt(text, start);
+    LineWalk lines(text, LineEnds::kCrLf);
+    while (ScanGoesOn(text, lines)) {
+        const WalkedLine line = lines.Next();
         if (IsTaggedForCleanUp(line.text)) {
-            kept.append(text, start, line.next - start);
+            kept.append(text, line.start, line.next - line.start);
         }
-        start = line.next;
     }
-    kept.append(text, start);
+    kept.append(text, lines.Position());
     text = std::move(kept);
 }
 
@@ -58,9 +44,9 @@ void AddEmptyLines(std::u16string& text, double afterSeconds, double slackSecond
     std::u16string result;
     result.reserve(text.size() + text.size() / 8);
     double previous = 0.0;
-    std::size_t start = 0;
-    while (ScanGoesOn(text, start)) {
-        ScanLine line = LineAt(text, start);
+    LineWalk lines(text, LineEnds::kCrLf);
+    while (ScanGoesOn(text, lines)) {
+        const WalkedLine line = lines.Next();
         if (IsTaggedForCleanUp(line.text)) {
             double time = ReadTimeTag(line.text);
             if (GapReaches(time - previous, afterSeconds + slackSeconds)) {
@@ -79,10 +65,9 @@ void AddEmptyLines(std::u16string& text, double afterSeconds, double slackSecond
             }
             previous = time;
         }
-        result.append(text, start, line.next - start);
-        start = line.next;
+        result.append(text, line.start, line.next - line.start);
     }
-    result.append(text, start);
+    result.append(text, lines.Position());
     text = std::move(result);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/line_walk.h"
 #include "core/unit_search.h"
 #include "platform/unicode_text.h"
 
@@ -61,41 +62,14 @@ std::u16string FromUtf16(std::string_view bytes, bool bigEndian) {
     return text;
 }
 
-// Where the line starting at `from` ends: at the next CR, or also at the next
-// LF when LF alone ends lines.
-std::size_t LineEnd(std::u16string_view text, std::size_t from, bool lfEndsLines) {
-    if (!lfEndsLines) {
-        const std::size_t cr = FindUnit(text, u'\r', from);
-        return cr == std::u16string_view::npos ? text.size() : cr;
-    }
-    // Only this line is looked at: searching each unit to the text's end
-    // would cost the whole text for every line.
-    std::size_t k = from;
-    while (k < text.size() && text[k] != u'\r' && text[k] != u'\n') {
-        ++k;
-    }
-    return k;
-}
-
-// Files made on Linux or macOS end their lines with LF alone. A text that
-// holds no CR LF at all but holds LF is such a file, and each LF ends a line
-// there; once a text holds a CR LF anywhere, a lone LF stays inside its line.
-bool LfEndsLines(std::u16string_view text) {
-    return FindUnit(text, u'\n') != std::u16string_view::npos &&
-           text.find(u"\r\n") == std::u16string_view::npos;
-}
-
-// Moves `position` past the line end at `position` (CR LF, a lone CR, or a
-// lone LF when LF ends lines).
-std::size_t PastLineEnd(std::u16string_view text, std::size_t position) {
-    if (position < text.size()) {
-        const bool cr = text[position] == u'\r';
-        ++position;
-        if (cr && position < text.size() && text[position] == u'\n') {
-            ++position;
-        }
-    }
-    return position;
+// Lyrics lines end at CR LF or a lone CR. Files made on Linux or macOS end
+// their lines with LF alone: a text that holds no CR LF at all but holds LF is
+// such a file, and each LF ends a line there too; once a text holds a CR LF
+// anywhere, a lone LF stays inside its line.
+LineEnds LyricsLineEnds(std::u16string_view text) {
+    const bool lfEndsLines = FindUnit(text, u'\n') != std::u16string_view::npos &&
+                             text.find(u"\r\n") == std::u16string_view::npos;
+    return lfEndsLines ? LineEnds::kCrLfCrOrLf : LineEnds::kCrLfOrCr;
 }
 
 }  // namespace
@@ -124,14 +98,12 @@ DecodedText DecodeSongText(std::string_view bytes, const TextCodec& codePage) {
 
 namespace {
 
-LyricsLines CollectLines(std::u16string_view decoded, bool lfEndsLines) {
+LyricsLines CollectLines(std::u16string_view decoded, LineEnds ends) {
     LyricsLines lines;
     lines.text.reserve(decoded.size() + 2);  // rarely more than the text and a last CR LF
-    std::size_t position = 0;
-    while (position < decoded.size()) {
-        const std::size_t end = LineEnd(decoded, position, lfEndsLines);
-        std::u16string_view line = decoded.substr(position, end - position);
-        position = PastLineEnd(decoded, end);
+    LineWalk walk(decoded, ends);
+    while (!walk.AtEnd()) {
+        const std::u16string_view line = walk.Next().text;
         if (line == kEndOfLyrics) {
             break;
         }
@@ -147,7 +119,7 @@ LyricsLines CollectLines(std::u16string_view decoded, bool lfEndsLines) {
 }  // namespace
 
 LyricsLines CollectLyricLines(std::u16string_view decoded) {
-    return CollectLines(decoded, LfEndsLines(decoded));
+    return CollectLines(decoded, LyricsLineEnds(decoded));
 }
 
 LyricsLines CollectLyricLines(std::u16string&& text) {
@@ -155,15 +127,16 @@ LyricsLines CollectLyricLines(std::u16string&& text) {
     // ended in a lone CR (or LF) grows, by the unit it lacks, and only when
     // nothing was dropped before it can that reach text not yet read: from
     // there on the lines are collected into a copy.
-    const bool lfEndsLines = LfEndsLines(text);
+    const LineEnds ends = LyricsLineEnds(text);
     LyricsLines lines;
     std::size_t kept = 0;  // length of the finished lines at the front
-    std::size_t position = 0;
-    while (position < text.size()) {
-        const std::size_t start = position;
-        const std::size_t end = LineEnd(text, position, lfEndsLines);
-        position = PastLineEnd(text, end);
-        const std::u16string_view line(text.data() + start, end - start);
+    // Lines are only ever written over what the walk has passed.
+    LineWalk walk(text, ends);
+    while (!walk.AtEnd()) {
+        const WalkedLine walked = walk.Next();
+        const std::size_t start = walked.start;
+        const std::size_t position = walked.next;
+        const std::u16string_view line = walked.text;
         if (line == kEndOfLyrics) {
             break;
         }
@@ -171,7 +144,7 @@ LyricsLines CollectLyricLines(std::u16string&& text) {
             continue;
         }
         if (kept + line.size() + 2 > position && position < text.size()) {
-            LyricsLines rest = CollectLines(std::u16string_view(text).substr(start), lfEndsLines);
+            LyricsLines rest = CollectLines(std::u16string_view(text).substr(start), ends);
             text.resize(kept);
             text += rest.text;
             lines.text = std::move(text);
@@ -233,11 +206,16 @@ std::string ProposedExportName(const std::string& kasPath, std::string_view exte
 }
 
 std::int64_t LineNumberAt(std::u16string_view text, std::size_t index) {
+    // A character belongs to the line after every CR LF whose CR comes before
+    // it (the LF of a CR LF counts as the next line's).
     std::int64_t line = 1;
-    for (std::size_t k = 0; k + 1 < text.size() && k < index; ++k) {
-        if (text[k] == u'\r' && text[k + 1] == u'\n') {
-            ++line;
+    LineWalk lines(text, LineEnds::kCrLf);
+    while (!lines.AtEnd()) {
+        const WalkedLine walked = lines.Next();
+        if (!walked.HasLineEnd() || walked.end >= index) {
+            break;
         }
+        line = walked.number + 1;
     }
     return line;
 }

@@ -2,6 +2,7 @@
 
 #include "core/match_rating.h"
 #include "core/matching_pass.h"
+#include "platform/kas_file_source.h"
 
 namespace cantrel {
 

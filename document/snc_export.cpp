@@ -1,5 +1,6 @@
 #include "document/snc_export.h"
 
+#include "core/line_walk.h"
 #include "core/time_tag.h"
 #include "document/export_encoding.h"
 
@@ -12,20 +13,16 @@ constexpr std::string_view kEndMark = "\xA2\xD0";
 constexpr std::u16string_view kTimeZero = u"[00:00.00]";
 
 // Hands each line (up to its CR LF, or the end of the text) to `visit` with
-// its 1-based number, until `visit` returns false.
+// its 1-based number, until `visit` returns false. The walk runs to the end
+// of the text: a text that ends with CR LF has no empty line after it.
 template <typename Visit>
 void ForEachLine(std::u16string_view text, Visit visit) {
-    std::int64_t lineNumber = 0;
-    std::size_t position = 0;
-    while (position < text.size()) {
-        std::size_t end = text.find(u"\r\n", position);
-        if (end == std::u16string_view::npos) {
-            end = text.size();
-        }
-        if (!visit(++lineNumber, text.substr(position, end - position))) {
+    LineWalk lines(text, LineEnds::kCrLf);
+    while (!lines.AtEnd()) {
+        const WalkedLine line = lines.Next();
+        if (!visit(line.number, line.text)) {
             return;
         }
-        position = end == text.size() ? end : end + 2;
     }
 }
 
@@ -93,15 +90,10 @@ bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string
 }
 
 std::optional<std::int64_t> FirstLineTooLongForSnc(std::u16string_view text) {
-    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
     std::optional<std::int64_t> found;
     ForEachLine(text, [&](std::int64_t lineNumber, std::u16string_view line) {
-        std::size_t minutes = 1;
-        while (minutes < line.size() && digit(line[minutes])) {
-            ++minutes;
-        }
-        if (!line.empty() && line[0] == u'[' && minutes > 3 && minutes < line.size() &&
-            line[minutes] == u':') {
+        // Only the minutes count: "[100:" is refused whatever follows it.
+        if (TagMinuteDigits(line) > 2) {
             found = lineNumber;
         }
         return !found;

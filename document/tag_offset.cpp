@@ -4,39 +4,25 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/line_walk.h"
 #include "core/time_tag.h"
 
 namespace cantrel {
 
 namespace {
 
-bool IsWellFormedTag(std::u16string_view text) {
-    if (text.size() < kTimeTagLength || text[0] != u'[' || text[3] != u':' || text[6] != u'.' ||
-        text[9] != u']') {
-        return false;
-    }
-    for (std::size_t k : {1, 2, 4, 5, 7, 8}) {
-        if (text[k] < u'0' || text[k] > u'9') {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Calls `visit(start)` for the start of every line holding a well-formed tag,
-// with the line's number, until it returns false.
+// Calls `visit(start, line, time)` for the start of every line holding a
+// well-formed tag, with the line's number and the tag's time in seconds,
+// until it returns false.
 template <typename Visit>
 void ForEachTaggedLine(std::u16string_view text, Visit visit) {
-    std::size_t start = 0;
-    for (std::int64_t line = 1; start < text.size(); ++line) {
-        if (IsWellFormedTag(text.substr(start)) && !visit(start, line)) {
+    LineWalk lines(text, LineEnds::kCrLf);
+    while (!lines.AtEnd()) {
+        const WalkedLine line = lines.Next();
+        const std::optional<TagTime> tag = ReadWellFormedTag(line.text);
+        if (tag && !visit(line.start, line.number, tag->Seconds())) {
             return;
         }
-        const std::size_t end = text.find(u"\r\n", start);
-        if (end == std::u16string_view::npos) {
-            return;
-        }
-        start = end + 2;
     }
 }
 
@@ -47,9 +33,8 @@ constexpr double kFirstUntaggableTime = 5999.995;
 
 std::optional<std::int64_t> ShiftTags(std::u16string& text, double seconds) {
     std::optional<std::int64_t> tooLate;
-    ForEachTaggedLine(text, [&](std::size_t start, std::int64_t line) {
-        const double time =
-            ReadTimeTag(std::u16string_view(text).substr(start, kTimeTagLength)) + seconds;
+    ForEachTaggedLine(text, [&](std::size_t, std::int64_t line, double tagSeconds) {
+        const double time = tagSeconds + seconds;
         if (!(time < kFirstUntaggableTime)) {
             tooLate = line;
         }
@@ -58,9 +43,8 @@ std::optional<std::int64_t> ShiftTags(std::u16string& text, double seconds) {
     if (tooLate) {
         return tooLate;
     }
-    ForEachTaggedLine(text, [&](std::size_t start, std::int64_t) {
-        const double time =
-            ReadTimeTag(std::u16string_view(text).substr(start, kTimeTagLength)) + seconds;
+    ForEachTaggedLine(text, [&](std::size_t start, std::int64_t, double tagSeconds) {
+        const double time = tagSeconds + seconds;
         char16_t tag[kTimeTagLength];
         FormatTimeTagInto(time < 0.0 ? 0.0 : time, tag);
         std::copy(tag, tag + kTimeTagLength, text.begin() + static_cast<std::ptrdiff_t>(start));

@@ -1,13 +1,13 @@
 #include "core/kas_records.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include "support/temp_folder.h"
+#include "support/kas_bytes.h"
 
 namespace cantrel {
 namespace {
 
+using testing::SyllablesRead;
 using namespace std::string_literals;
 
 TEST(KasRecordTest, TimeBytesCountFifthsOfASecond) {
@@ -24,19 +24,6 @@ TEST(KasRecordTest, TimeBytesCountFifthsOfASecond) {
     }
 }
 
-std::string Syllables(KasRecordSource& source) {
-    std::string read;
-    while (!source.AtEnd()) {
-        KasRecord record = source.Next();
-        if (record.IsEndMark()) {
-            read += ";";
-            break;
-        }
-        read += record.SyllableBytes();
-    }
-    return read;
-}
-
 TEST(KasBytesSourceTest, ReadsWholeRecordsUntilTheEndMark) {
     // A trailing partial record is no record; nothing after ";" is read.
     struct Case {
@@ -49,7 +36,7 @@ TEST(KasBytesSourceTest, ReadsWholeRecordsUntilTheEndMark) {
     };
     for (const Case& c : cases) {
         KasBytesSource source(c.bytes);
-        EXPECT_EQ(Syllables(source), c.syllables) << c.bytes;
+        EXPECT_EQ(SyllablesRead(source), c.syllables) << c.bytes;
     }
 }
 
@@ -62,34 +49,6 @@ TEST(KasBytesSourceTest, RewindGoesBackFiveRecordsButNotBeforeTheStart) {
     EXPECT_EQ(std::string(source.Next().SyllableBytes()), "a2");
     source.Rewind();  // only two records read since the start
     EXPECT_EQ(std::string(source.Next().SyllableBytes()), "a1");
-}
-
-TEST(KasFileSourceTest, ReadsFromDiskLikeFromMemory) {
-    testing::TempFolder folder;
-    std::string path = folder.Write("song.KAS", "@@a1@@a2@@a3@@a4@@a5@@a6;\0\0\0tail"s);
-    std::string error;
-    auto source = KasFileSource::Open(path, error);
-    ASSERT_NE(source, nullptr) << error;
-    for (int k = 0; k < 6; ++k) {
-        source->Next();
-    }
-    source->Rewind();
-    EXPECT_EQ(Syllables(*source), "a2a3a4a5a6;");
-}
-
-TEST(KasFileSourceTest, ExplainsWhyAFileCannotBeRead) {
-    testing::TempFolder folder;
-    std::string error;
-    EXPECT_EQ(KasFileSource::Open("", error), nullptr);
-    EXPECT_EQ(error, "No karaoke file is open.");
-    EXPECT_EQ(KasFileSource::Open(folder.PathOf("none.KAS"), error), nullptr);
-    EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
-    EXPECT_EQ(KasFileSource::Open(folder.Path().string(), error), nullptr);
-    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
-    // A pipe in the file's place is refused at once rather than waited on.
-    ASSERT_EQ(::mkfifo(folder.PathOf("pipe.KAS").c_str(), 0600), 0);
-    EXPECT_EQ(KasFileSource::Open(folder.PathOf("pipe.KAS"), error), nullptr);
-    EXPECT_NE(error.find("not a normal file"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace cantrel {
 namespace {
@@ -48,6 +49,76 @@ TEST(ReadTimeTagTest, GivesBackWhatFormatWrote) {
     for (int hundredths = 0; hundredths < 600000; hundredths += 997) {
         double seconds = hundredths / 100.0;
         EXPECT_NEAR(ReadTimeTag(FormatTimeTag(seconds)), seconds, 1e-9);
+    }
+}
+
+TEST(ReadWellFormedTagTest, AcceptsOnlyDigitsAndMarksInTheirPlaces) {
+    struct Case {
+        std::u16string line;
+        std::optional<TagTime> time;
+    };
+    const Case cases[] = {
+        {u"[01:23.45]words", TagTime{1, 23, 45}},
+        {u"[99:59.99]", TagTime{99, 59, 99}},
+        {u"[00:75.00]", TagTime{0, 75, 0}},  // seconds are taken as written
+        {u"[00:00.00][00:01.00]", TagTime{0, 0, 0}},
+        {u"[ab:cd.ef]", std::nullopt},
+        {u"[ 1:23.45]", std::nullopt},
+        {u"[-1:23.45]", std::nullopt},
+        {u"[1:23.456]", std::nullopt},
+        {u"[100:00.00]", std::nullopt},  // as LRC files may hold
+        {u"[01:23.4]", std::nullopt},
+        {u"[01:23.45", std::nullopt},
+        {u"[01;23.45]", std::nullopt},
+        {u"[01:23,45]", std::nullopt},
+        {u"[01:23.45)", std::nullopt},
+        {u"(01:23.45]", std::nullopt},
+        {u"[\uFF10\uFF11:23.45]", std::nullopt},  // fullwidth digits are no digits here
+        {u" [01:23.45]", std::nullopt},
+        {u"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadWellFormedTag(c.line), c.time) << std::string(c.line.begin(), c.line.end());
+    }
+}
+
+TEST(ReadWellFormedTagTest, ReadsTheTimeAsTheLenientReaderDoes) {
+    // Moving tags by an offset once read them leniently: the strict reading
+    // must give the very same double for every well-formed tag.
+    std::u16string tag = u"[00:00.00]";
+    for (int field = 0; field < 1000000; ++field) {
+        const int digits[] = {field / 100000,   field / 10000 % 10, field / 1000 % 10,
+                              field / 100 % 10, field / 10 % 10,    field % 10};
+        const std::size_t places[] = {1, 2, 4, 5, 7, 8};
+        for (std::size_t k = 0; k < 6; ++k) {
+            tag[places[k]] = static_cast<char16_t>(u'0' + digits[k]);
+        }
+        const std::optional<TagTime> time = ReadWellFormedTag(tag);
+        ASSERT_TRUE(time.has_value());
+        ASSERT_EQ(time->Seconds(), ReadTimeTag(tag)) << std::string(tag.begin(), tag.end());
+    }
+}
+
+TEST(TagMinuteDigitsTest, CountsTheDigitsBeforeTheColon) {
+    struct Case {
+        std::u16string line;
+        std::size_t digits;
+    };
+    const Case cases[] = {
+        {u"[01:23.45]", 2},
+        {u"[100:00.00]b", 3},
+        {u"[123456:", 6},
+        {u"[100:xy", 3},
+        {u"[1:", 1},
+        {u"[:00.00]", 0},
+        {u"[100", 0},
+        {u"[10a:", 0},
+        {u"x[100:00.00]", 0},
+        {u"[", 0},
+        {u"", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TagMinuteDigits(c.line), c.digits) << std::string(c.line.begin(), c.line.end());
     }
 }
 

@@ -51,6 +51,17 @@ TEST(CollectLyricLinesTest, KeepsTheNonBlankLinesExactlyAsRead) {
     EXPECT_EQ(CollectLyricLines(std::u16string(withNul)).text, withNul);
 }
 
+TEST(LineNumberAtTest, CountsTheCrLfsBeforeTheCharacter) {
+    // Only CR LF ends a line here; the LF of a CR LF is on the next line.
+    const std::u16string text = u"ab\r\nc\rd\ne\r\n\r\nf";
+    const std::int64_t lines[] = {1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 3, 3, 4, 4, 4, 4};
+    for (std::size_t index = 0; index < std::size(lines); ++index) {
+        EXPECT_EQ(LineNumberAt(text, index), lines[index]) << index;
+    }
+    EXPECT_EQ(LineNumberAt(u"", 0), 1);
+    EXPECT_EQ(LineNumberAt(u"a\r", 5), 1);
+}
+
 TEST(LyricsPathTest, ReplacesTheLastThreeCharacters) {
     EXPECT_EQ(LyricsPathFor("/songs/Song.KAS"), "/songs/Song.txt");
     EXPECT_EQ(LyricsPathFor("/songs/Song.kas"), "/songs/Song.txt");

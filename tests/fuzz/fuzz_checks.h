@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/line_walk.h"
+#include "core/time_tag.h"
 
 // What the fuzz targets share: a failed property stops the run with a message,
 // so the fuzzer keeps the input that broke it.
@@ -21,31 +25,18 @@ inline void Require(bool holds, const char* property) {
 // without.
 inline std::vector<std::u16string_view> SplitCrLf(std::u16string_view text) {
     std::vector<std::u16string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(u"\r\n", start);
-        if (end == std::u16string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
+    LineWalk walk(text, LineEnds::kCrLf);
+    while (!walk.AtEnd()) {
+        lines.push_back(walk.Next().text);
     }
     return lines;
 }
 
-// "[mm:ss.xx]" with digits, seconds below sixty.
+// "[mm:ss.xx]" with digits, seconds below sixty: a tag as the program writes
+// it.
 inline bool IsWellFormedTag(std::u16string_view text) {
-    if (text.size() < 10 || text[0] != u'[' || text[3] != u':' || text[6] != u'.' ||
-        text[9] != u']') {
-        return false;
-    }
-    for (std::size_t k : {1, 2, 4, 5, 7, 8}) {
-        if (text[k] < u'0' || text[k] > u'9') {
-            return false;
-        }
-    }
-    return text[4] <= u'5';
+    const std::optional<TagTime> tag = ReadWellFormedTag(text);
+    return tag && tag->seconds < 60;
 }
 
 inline std::u16string Latin1(std::string_view bytes) {

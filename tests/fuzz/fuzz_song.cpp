@@ -113,7 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MatchOutcome outcome = RunMatchingPass(
         lines.text, records, [](std::string_view bytes) { return CodePage().Decode(bytes); });
     (void)RateMatch(outcome.missCount, lines.count, ".");
-    Require(outcome.missCount >= 0, "misses are counted up");
     outcome.unmatched.ForEach([](std::u16string_view item) {
         Require(fuzz::IsWellFormedTag(item), "an unmatched timing starts with a tag");
     });

@@ -23,4 +23,17 @@ KasRecord RecordOf(const TestRecord& record) {
     return source.Next();
 }
 
+std::string SyllablesRead(KasRecordSource& source) {
+    std::string read;
+    while (!source.AtEnd()) {
+        KasRecord record = source.Next();
+        if (record.IsEndMark()) {
+            read += ";";
+            break;
+        }
+        read += record.SyllableBytes();
+    }
+    return read;
+}
+
 }  // namespace cantrel::testing

@@ -22,4 +22,8 @@ std::string KasBytes(const std::vector<TestRecord>& records, bool withEndMark = 
 // The record those bytes read as.
 KasRecord RecordOf(const TestRecord& record);
 
+// The syllable bytes of every record a source gives until it ends, with ";"
+// for the record that closes the list.
+std::string SyllablesRead(KasRecordSource& source);
+
 }  // namespace cantrel::testing
