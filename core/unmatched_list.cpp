@@ -126,32 +126,19 @@ void UnmatchedList::Prune(std::u16string_view text) {
         TagTime tag;
         std::uint16_t timeValue;
     };
-    // A song gives up on a few dozen records at most, as a rule: those are
-    // sorted on the stack. A longer list asks about each time value once.
-    constexpr std::size_t kFew = 32;
-    Asked few[kFew];
-    std::vector<Asked> many;
-    Asked* asked = few;
-    std::size_t count = 0;
-    if (size_ <= kFew) {
-        for (std::size_t k = 0; k < size_; ++k) {
-            few[count++] = {TagTimeOf(At(k).timeValue), At(k).timeValue};
-        }
-    } else {
-        std::bitset<kTimeValueCount> listed;
-        for (const std::vector<Entry>& chunk : chunks_) {
-            for (const Entry& entry : chunk) {
-                if (!listed[entry.timeValue]) {
-                    listed.set(entry.timeValue);
-                    many.push_back({TagTimeOf(entry.timeValue), entry.timeValue});
-                }
+    // Each time value is asked about once, however often it is listed.
+    std::vector<Asked> asked;
+    std::bitset<kTimeValueCount> listed;
+    for (const std::vector<Entry>& chunk : chunks_) {
+        for (const Entry& entry : chunk) {
+            if (!listed[entry.timeValue]) {
+                listed.set(entry.timeValue);
+                asked.push_back({TagTimeOf(entry.timeValue), entry.timeValue});
             }
         }
-        asked = many.data();
-        count = many.size();
     }
     auto byTag = [](const Asked& a, const Asked& b) { return a.tag < b.tag; };
-    std::sort(asked, asked + count, byTag);
+    std::sort(asked.begin(), asked.end(), byTag);
 
     std::bitset<kTimeValueCount> found;
     bool anyFound = false;
@@ -161,8 +148,9 @@ void UnmatchedList::Prune(std::u16string_view text) {
         if (!tag) {
             continue;
         }
-        const auto [first, last] = std::equal_range(asked, asked + count, Asked{*tag, 0}, byTag);
-        for (const Asked* hit = first; hit != last; ++hit) {
+        const auto [first, last] =
+            std::equal_range(asked.begin(), asked.end(), Asked{*tag, 0}, byTag);
+        for (auto hit = first; hit != last; ++hit) {
             found.set(hit->timeValue);
             anyFound = true;
         }

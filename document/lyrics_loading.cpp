@@ -30,7 +30,8 @@ std::optional<Message> LoadLyrics(SongState& state, const DocumentSettings& sett
     if (bytes.capacity() > (1 << 20)) {
         std::string().swap(bytes);
     }
-    LyricsLines lines = CollectLyricLines(std::move(decoded.text));
+    LyricsLines lines = CollectLyricLines(decoded.text);
+    std::u16string().swap(decoded.text);
 
     state.LyricsText = std::move(lines.text);
     state.LyricsAreUtf8 = decoded.utf8;

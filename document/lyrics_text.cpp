@@ -122,54 +122,6 @@ LyricsLines CollectLyricLines(std::u16string_view decoded) {
     return CollectLines(decoded, LyricsLineEnds(decoded));
 }
 
-LyricsLines CollectLyricLines(std::u16string&& text) {
-    // Each kept line moves down over what was already read. Only a line that
-    // ended in a lone CR (or LF) grows, by the unit it lacks, and only when
-    // nothing was dropped before it can that reach text not yet read: from
-    // there on the lines are collected into a copy.
-    const LineEnds ends = LyricsLineEnds(text);
-    LyricsLines lines;
-    std::size_t kept = 0;  // length of the finished lines at the front
-    // Lines are only ever written over what the walk has passed.
-    LineWalk walk(text, ends);
-    while (!walk.AtEnd()) {
-        const WalkedLine walked = walk.Next();
-        const std::size_t start = walked.start;
-        const std::size_t position = walked.next;
-        const std::u16string_view line = walked.text;
-        if (line == kEndOfLyrics) {
-            break;
-        }
-        if (IsBlank(line)) {
-            continue;
-        }
-        if (kept + line.size() + 2 > position && position < text.size()) {
-            LyricsLines rest = CollectLines(std::u16string_view(text).substr(start), ends);
-            text.resize(kept);
-            text += rest.text;
-            lines.text = std::move(text);
-            lines.count += rest.count;
-            return lines;
-        }
-        std::copy(line.begin(), line.end(), text.begin() + static_cast<std::ptrdiff_t>(kept));
-        kept += line.size();
-        ++lines.count;
-        if (kept + 2 > text.size()) {
-            // The last line, which had no CR LF or a lone CR: the text grows,
-            // and nothing is left to read.
-            text.resize(kept);
-            text += u"\r\n";
-            kept += 2;
-            break;
-        }
-        text[kept++] = u'\r';
-        text[kept++] = u'\n';
-    }
-    text.resize(kept);
-    lines.text = std::move(text);
-    return lines;
-}
-
 std::u16string NormalizeLineEnds(std::u16string_view text) {
     std::u16string result;
     result.reserve(text.size() + text.size() / 32);

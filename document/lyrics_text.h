@@ -36,8 +36,6 @@ struct LyricsLines {
 // (empty or spaces only) are dropped; a line of exactly sixteen hyphens ends
 // the lyrics.
 LyricsLines CollectLyricLines(std::u16string_view decoded);
-// The same, reusing the decoded text's memory for the lines.
-LyricsLines CollectLyricLines(std::u16string&& decoded);
 
 // Makes every line end CR LF, whether it ended with CR LF, CR or LF.
 std::u16string NormalizeLineEnds(std::u16string_view text);

@@ -32,23 +32,19 @@ TEST(CollectLyricLinesTest, KeepsTheNonBlankLinesExactlyAsRead) {
         {u"a\r\n----------------", u"a\r\n", 1},
         {u"", u"", 0},
         {u"\t\r\n", u"\t\r\n", 1},  // only spaces make a line blank
-        // Lines that grow by an LF, with and without dropped lines before.
+        // Lines ended by a lone CR gain an LF, with and without dropped lines before.
         {u"ab\rcd\ref\r", u"ab\r\ncd\r\nef\r\n", 3},
         {u"\r\n  \r\nab\rcd\ref\rgh\rij", u"ab\r\ncd\r\nef\r\ngh\r\nij\r\n", 5},
         {u"ab\r\n\r\ncd\ref", u"ab\r\ncd\r\nef\r\n", 3},
         {u"x", u"x\r\n", 1},
     };
     for (const SplitCase& c : cases) {
-        // Read from a view and in place, the lines must come out the same.
-        for (LyricsLines lines : {CollectLyricLines(std::u16string_view(c.file)),
-                                  CollectLyricLines(std::u16string(c.file))}) {
-            EXPECT_EQ(lines.text, c.text) << std::string(c.file.begin(), c.file.end());
-            EXPECT_EQ(lines.count, c.count);
-        }
+        const LyricsLines lines = CollectLyricLines(c.file);
+        EXPECT_EQ(lines.text, c.text) << std::string(c.file.begin(), c.file.end());
+        EXPECT_EQ(lines.count, c.count);
     }
     std::u16string withNul(u"a\0b\r\n", 5);
-    EXPECT_EQ(CollectLyricLines(std::u16string_view(withNul)).text, withNul);
-    EXPECT_EQ(CollectLyricLines(std::u16string(withNul)).text, withNul);
+    EXPECT_EQ(CollectLyricLines(withNul).text, withNul);
 }
 
 TEST(LineNumberAtTest, CountsTheCrLfsBeforeTheCharacter) {

@@ -106,9 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const DecodedText decoded = DecodeSongText(lyrics, CodePage());
     const LyricsLines lines = CollectLyricLines(std::u16string_view(decoded.text));
-    const LyricsLines inPlace = CollectLyricLines(std::u16string(decoded.text));
-    Require(inPlace.text == lines.text && inPlace.count == lines.count,
-            "lines collected in place are the lines collected into a copy");
     KasBytesSource records{std::string(kas)};
     const MatchOutcome outcome = RunMatchingPass(
         lines.text, records, [](std::string_view bytes) { return CodePage().Decode(bytes); });
