@@ -479,7 +479,8 @@ class FrmMainTest : public QObject {
             for (auto [key, keyName] :
                  {std::pair{Qt::Key_Return, "Enter"}, std::pair{Qt::Key_Enter, "keypad Enter"},
                   std::pair{Qt::Key_Space, "Space"}}) {
-                QTest::addRow("%s on %s", keyName, name) << QString::fromLatin1(name) << int(key);
+                const QByteArray row = QByteArray(keyName) + " on " + name;
+                QTest::newRow(row.constData()) << QString::fromLatin1(name) << int(key);
             }
         }
     }
