@@ -81,7 +81,7 @@ void Work(SongFeed& feed, const BatchOptions& options, const DocumentSettings& s
             std::vector<PreparedOutput> outputs;
             SongReport song;
             try {
-                song = ConvertSong(request, settings, flusher, outputs);
+                song = ConvertSong(request, settings, options.choices, flusher, outputs);
             } catch (const std::exception& problem) {
                 // One song that cannot be handled (memory, say) never stops
                 // the batch.

@@ -184,7 +184,6 @@ FedSong SongFeed::Plan(const std::string& kas, const std::string& relative,
     ConversionRequest request;
     request.kasPath = kas;
     request.overwrite = options_.overwrite;
-    request.offsetSeconds = options_.offset;
     const std::string base = options_.outDir ? JoinPath(*options_.outDir, relative) : kas;
     if (options_.lrc || !options_.snc) {  // LRC unless only SNC was asked for
         request.outputs.emplace_back(ExportFormat::kLrc, ProposedExportName(base, "lrc"));

@@ -17,7 +17,7 @@ struct BatchOptions {
     bool snc = false;
     std::optional<std::string> outDir;
     bool overwrite = false;
-    std::optional<double> offset;
+    ExportChoices choices;
 };
 
 // One song of a batch, numbered in the order of the batch: either a

@@ -75,10 +75,12 @@ class JsonReport final : public BatchReport {
                               -1);
         json.Member("kas", song.kasPath);
         json.Member("lines", song.lines);
+        json.Member("lrcStartsUntagged", song.lrcStartsUntimed);
         json.Member("lyrics", song.lyricsPath);
         json.Member("match", song.match);
         json.Member("message", song.message);
         json.Member("misses", song.misses);
+        json.Member("nameFitsFormat", !song.nameMisfit);
         json.Member("outcome", OutcomeName(song.outcome));
         StringArrayMember(json, "outputs", song.written);
         json.Member("percent", song.matched ? nlohmann::json(PercentOf(song)) : nlohmann::json());
@@ -126,7 +128,8 @@ class CsvReport final : public BatchReport {
     bool Open(const std::string& path, std::string& error) {
         return file_.Open(path, error) &&
                file_.Write(
-                   "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message\r\n",
+                   "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message,"
+                   "lrc_starts_untagged,name_fits_format\r\n",
                    error);
     }
     bool Add(const SongReport& song, std::string& error) override {
@@ -138,7 +141,9 @@ class CsvReport final : public BatchReport {
                                       std::to_string(song.misses),
                                       song.match,
                                       song.verdict};
-        const std::string after[] = {OutcomeName(song.outcome), song.message};
+        const std::string after[] = {OutcomeName(song.outcome), song.message,
+                                     song.lrcStartsUntimed ? "yes" : "no",
+                                     song.nameMisfit ? "no" : "yes"};
         std::string row;
         for (std::size_t k = 0; k < std::size(before); ++k) {
             row += (k == 0 ? "" : ",") + CsvField(before[k]);
@@ -246,6 +251,8 @@ struct HtmlRow {
     std::string message;
     bool matched = false;
     double percent = 0.0;
+    bool lrcStartsUntagged = false;
+    bool nameMisfit = false;
 };
 
 class HtmlReport final : public BatchReport {
@@ -256,7 +263,8 @@ class HtmlReport final : public BatchReport {
         (void)error;
         rows_.push_back({song.kasPath, song.match, song.verdict, song.lines, song.misses,
                          ShownUnmatched(song.unmatched), song.outcome, song.message, song.matched,
-                         song.matched ? PercentOf(song) : 0.0});
+                         song.matched ? PercentOf(song) : 0.0, song.lrcStartsUntimed,
+                         song.nameMisfit});
         return true;
     }
 
@@ -277,9 +285,25 @@ class HtmlReport final : public BatchReport {
     std::string Head() const {
         std::size_t matched = 0;
         std::size_t needLook = 0;
+        std::size_t untagged = 0;
+        std::size_t misfits = 0;
         for (const HtmlRow& row : rows_) {
             matched += row.matched ? 1 : 0;
             needLook += (IsFailure(row.outcome) || (row.matched && row.percent < 95.0)) ? 1 : 0;
+            untagged += row.lrcStartsUntagged ? 1 : 0;
+            misfits += row.nameMisfit ? 1 : 0;
+        }
+        std::string notes;
+        if (untagged > 0) {
+            notes += "<p>" + std::to_string(untagged) +
+                     " LRC files start with an untagged line, which players such as FFmpeg, mpv "
+                     "and Kid3 refuse or take for untimed lyrics; --remove-untagged, or a header "
+                     "(--name-format, --artist, --title, --album, --by), puts a tagged line "
+                     "first.</p>\n";
+        }
+        if (misfits > 0) {
+            notes += "<p>" + std::to_string(misfits) +
+                     " names do not fit --name-format; their LRC files have no header.</p>\n";
         }
         return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                "<title>Cantrel batch report</title>\n<style>\n"
@@ -292,7 +316,7 @@ class HtmlReport final : public BatchReport {
                "svg text{font-family:sans-serif;font-size:11px}\n"
                "</style>\n</head>\n<body>\n<h1>Cantrel batch report</h1>\n<p>" +
                std::to_string(rows_.size()) + " songs, " + std::to_string(matched) + " matched, " +
-               std::to_string(needLook) + " to look at (below 95% or not converted).</p>\n";
+               std::to_string(needLook) + " to look at (below 95% or not converted).</p>\n" + notes;
     }
 
     std::string Histogram() const {
@@ -360,6 +384,12 @@ class HtmlReport final : public BatchReport {
             std::string outcome = OutcomeName(row.outcome);
             if (!row.message.empty()) {
                 outcome += ": " + row.message;
+            }
+            if (row.lrcStartsUntagged) {
+                outcome += "; the LRC file starts with an untagged line";
+            }
+            if (row.nameMisfit) {
+                outcome += "; the name does not fit --name-format (no header)";
             }
             table += "<tr" + std::string(rowClass) + "><td>" + Html(row.kas) +
                      "</td><td class=\"num\">" + Html(row.match) + "</td><td>" + Html(row.verdict) +

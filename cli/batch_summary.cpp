@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/batch_report.h"
+#include "platform/path_text.h"
 
 namespace cantrel {
 
@@ -36,6 +37,16 @@ void BatchSummary::Add(const SongReport& song) {
             skipped_.push_back(path);
         }
         ++skippedTotal_;
+    }
+    for (const std::string& path : song.written) {
+        lrcWritten_ += ExtensionOf(path) == ".lrc" ? 1 : 0;
+    }
+    lrcStartsUntimed_ += song.lrcStartsUntimed ? 1 : 0;
+    if (song.nameMisfit) {
+        if (misfits_.size() < kListed) {
+            misfits_.push_back(song.kasPath);
+        }
+        ++misfitTotal_;
     }
     if (IsFailure(song.outcome)) {
         if (failed_.size() < kListed) {
@@ -73,6 +84,14 @@ void BatchSummary::Print(std::ostream& out, std::ostream& err) const {
     }
     out << "\n";
     PrintList(out, "Kept (the output exists; --overwrite replaces it):", skipped_, skippedTotal_);
+    if (lrcStartsUntimed_ > 0) {
+        out << lrcStartsUntimed_ << " of " << lrcWritten_ << " LRC files start with an untagged "
+            << "line, which players such as FFmpeg, mpv and Kid3 refuse or take for untimed "
+               "lyrics; --remove-untagged, or a header (--name-format, --artist, --title, "
+               "--album, --by), puts a tagged line first.\n";
+    }
+    PrintList(out, "Names that do not fit --name-format (written without a header):", misfits_,
+              misfitTotal_);
     PrintList(err, "Failed:", failed_, failedTotal_);
     if (!worst_.empty()) {
         out << "Worst matches:\n";

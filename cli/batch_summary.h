@@ -10,8 +10,9 @@
 namespace cantrel {
 
 // What the user reads at the end of a batch: counts by outcome, the outputs
-// kept because they existed and the ten worst matches on standard output, the
-// songs that failed and why on standard error. Long lists are cut; the report
+// kept because they existed, the LRC files players may refuse, the names that
+// did not fit the name format and the ten worst matches on standard output,
+// the songs that failed and why on standard error. Long lists are cut; the report
 // file has everything.
 class BatchSummary {
   public:
@@ -29,6 +30,10 @@ class BatchSummary {
     std::size_t skippedTotal_ = 0;
     std::vector<std::string> failed_;
     std::size_t failedTotal_ = 0;
+    std::size_t lrcWritten_ = 0;
+    std::size_t lrcStartsUntimed_ = 0;
+    std::vector<std::string> misfits_;  // names that did not fit the name format
+    std::size_t misfitTotal_ = 0;
     struct Worst {
         double percent;
         std::string match;

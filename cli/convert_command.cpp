@@ -7,6 +7,7 @@
 #include "cli/batch_summary.h"
 #include "cli/cli_app.h"
 #include "cli/common_options.h"
+#include "cli/export_options.h"
 #include "cli/progress_bar.h"
 
 namespace cantrel {
@@ -15,7 +16,7 @@ namespace {
 
 struct ConvertOptions {
     BatchOptions batch;
-    std::optional<std::string> offset;
+    ExportChoiceOptions choices;
     std::optional<std::string> jobs;
     std::optional<std::string> report;
 };
@@ -45,10 +46,12 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
     if (!CheckOutputFolder(options.batch.outDir, err)) {
         return kExitFailed;
     }
-    BatchOptions batch = options.batch;
-    if (options.offset) {
-        batch.offset = ParseSeconds(*options.offset);
+    std::optional<ResolvedChoices> resolved = ResolveExportChoices(options.choices, err);
+    if (!resolved) {
+        return kExitUsage;
     }
+    BatchOptions batch = options.batch;
+    batch.choices = resolved->choices;
     std::unique_ptr<BatchReport> report;
     std::string reportError;
     if (options.report) {
@@ -121,7 +124,7 @@ void AddConvertCommand(CLI::App& app, CommonOptions& common, std::function<int()
     AddJobsOption(*command, options->jobs);
     command->add_flag("--overwrite", options->batch.overwrite,
                       "Replace existing outputs (otherwise they are kept and counted as skipped)");
-    AddOffsetOption(*command, options->offset);
+    AddExportChoiceOptions(*command, options->choices, ExportOptionSet{});
     command->add_option("--report", options->report,
                         "Also write a report: FILE.json, FILE.csv or FILE.html (a page with a "
                         "histogram and every song, worst match first)");
@@ -130,7 +133,8 @@ void AddConvertCommand(CLI::App& app, CommonOptions& common, std::function<int()
         "Exit status: 0 when every song was converted or skipped and every output is on the "
         "disk, 1 otherwise.\n"
         "Examples:\n  cantrel-cli convert ~/Karaoke --report report.html\n"
-        "  cantrel-cli convert ~/Karaoke --lrc --snc --out-dir ~/Lyrics --jobs 4");
+        "  cantrel-cli convert ~/Karaoke --lrc --snc --out-dir ~/Lyrics --jobs 4\n"
+        "  cantrel-cli convert ~/Karaoke --name-format \"%{artist} - %{title}\" --encoding utf-8");
     command->callback([options, &common, &action, &out, &err, showProgress] {
         action = [options, &common, &out, &err, showProgress] {
             return RunConvert(*options, common, out, err, showProgress);

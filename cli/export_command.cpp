@@ -6,11 +6,10 @@
 
 #include "cli/cli_app.h"
 #include "cli/common_options.h"
+#include "cli/export_options.h"
 #include "cli/song_input.h"
-#include "document/clean_up.h"
 #include "document/export_encoding.h"
 #include "document/song_conversion.h"
-#include "document/tag_offset.h"
 #include "platform/prepared_file.h"
 
 namespace cantrel {
@@ -22,10 +21,7 @@ struct ExportOptions {
     std::string input;
     std::string output;
     bool overwrite = false;
-    bool removeUntagged = false;
-    std::optional<std::string> addEmptyAfter;
-    std::optional<std::string> slack;
-    std::optional<std::string> offset;
+    ExportChoiceOptions choices;
 };
 
 std::string DefaultOutput(const std::string& input, ExportFormat format) {
@@ -60,6 +56,11 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
     if (!IsAcceptedInput(options.input, true, err)) {
         return kExitFailed;
     }
+    std::optional<ResolvedChoices> resolved = ResolveExportChoices(options.choices, err);
+    if (!resolved) {
+        return kExitUsage;
+    }
+    const ExportChoices& choices = resolved->choices;
     const DocumentSettings& settings = *run.settings;
     SongState state;
     bool loaded = HasLrcExtension(options.input)
@@ -79,24 +80,19 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
 
     // The clean-up does what the Clean Up dialog does, with numbers checked
     // when the command line was read.
-    if (options.removeUntagged) {
-        RemoveUntaggedLines(state.LyricsText);
+    if (std::optional<std::string> refusal = ApplyTextChanges(state.LyricsText, choices.changes)) {
+        ReportMessage({"Error", *refusal}, err);
+        return kExitFailed;
     }
-    if (options.addEmptyAfter) {
-        AddEmptyLines(state.LyricsText, *ParseSeconds(*options.addEmptyAfter),
-                      options.slack ? *ParseSeconds(*options.slack) : 1.0);
-    }
-    if (options.offset) {
-        const double seconds = *ParseSeconds(*options.offset);
-        if (std::optional<std::int64_t> line = ShiftTags(state.LyricsText, seconds)) {
-            ReportMessage({"Error", TooLateAfterShift(*line, seconds)}, err);
-            return kExitFailed;
-        }
+    const SongStyle song = StyleForSong(choices, options.input);
+    if (song.nameMisfit) {
+        err << "Note: the name of \"" << options.input << "\" does not fit --name-format \""
+            << *options.choices.nameFormat << "\", so no header was written.\n";
     }
 
     std::string bytes;
     std::string error;
-    if (!BuildExportBytes(state, options.format, settings, bytes, error)) {
+    if (!BuildExportBytes(state, options.format, settings, bytes, error, song.style)) {
         ReportMessage({"Error", error}, err);
         return kExitFailed;
     }
@@ -148,17 +144,12 @@ void AddExportCommand(CLI::App& app, ExportFormat format, CommonOptions& common,
                             (lrc ? "lrc" : "snc") + "; - writes to standard output)");
     command->add_flag("--overwrite", options->overwrite,
                       "Replace the output if it exists (otherwise nothing is written)");
-    command->add_flag("--remove-untagged", options->removeUntagged,
-                      "First remove every line that does not start with a tag");
-    AddSecondsOption(*command, "--add-empty", options->addEmptyAfter,
-                     "First insert an empty timed line X seconds after a line followed by a "
-                     "pause of at least X + slack seconds");
-    AddSecondsOption(*command, "--slack", options->slack,
-                     "The slack for --add-empty (default 1.0)");
-    AddOffsetOption(*command, options->offset);
+    AddExportChoiceOptions(*command, options->choices, ExportOptionSet{lrc, lrc});
     AddCodePageOption(*command, common);
     command->footer(lrc ? "Examples:\n  cantrel-cli lrc examples/demo.KAS\n"
-                          "  cantrel-cli lrc song.KAS --remove-untagged -o -"
+                          "  cantrel-cli lrc song.KAS --remove-untagged -o -\n"
+                          "  cantrel-cli lrc \"Artist - Title.KAS\" --name-format \"%{artist} - "
+                          "%{title}\" --encoding utf-8 --eol lf"
                         : "Examples:\n  cantrel-cli snc examples/demo.KAS -o demo.snc\n"
                           "  cantrel-cli snc song.lrc --add-empty 5 --slack 1");
     command->callback([options, &common, &action, &out, &err] {

@@ -1,5 +1,6 @@
 #include "core/time_tag.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/decimal_format.h"
@@ -126,12 +127,36 @@ std::optional<TagTime> ReadWellFormedTag(std::u16string_view line) {
     return TagTime{twoDigits(1), twoDigits(4), twoDigits(7)};
 }
 
-bool IsTaggedForMatching(std::u16string_view line) {
-    return line.size() > kTimeTagLength && line[0] == u'[' && line[9] == u']';
+std::optional<PlayerTag> ReadPlayerTag(std::u16string_view text) {
+    PlayerTag tag;
+    std::size_t k = 1;
+    if (text.empty() || text[0] != u'[') {
+        return std::nullopt;
+    }
+    for (; k < text.size() && IsDigit(text[k]); ++k) {
+        tag.minutes = std::min(tag.minutes * 10 + (text[k] - u'0'), kMostPlayerTagMinutes);
+    }
+    // After the minutes: ":", two digits, "." and two digits, at least.
+    if (k == 1 || text.size() < k + 7 || text[k] != u':' || !IsDigit(text[k + 1]) ||
+        !IsDigit(text[k + 2]) || text[k + 3] != u'.' || !IsDigit(text[k + 4]) ||
+        !IsDigit(text[k + 5])) {
+        return std::nullopt;
+    }
+    tag.seconds = (text[k + 1] - u'0') * 10 + (text[k + 2] - u'0');
+    tag.hundredths = (text[k + 4] - u'0') * 10 + (text[k + 5] - u'0');
+    k += 6;
+    if (IsDigit(text[k])) {
+        ++k;  // the thousandths, dropped
+    }
+    if (k >= text.size() || text[k] != u']') {
+        return std::nullopt;
+    }
+    tag.length = k + 1;
+    return tag;
 }
 
-bool IsTaggedForSnc(std::u16string_view line) {
-    return line.size() >= kTimeTagLength && line[0] == u'[' && line[9] == u']';
+bool IsTaggedForMatching(std::u16string_view line) {
+    return line.size() > kTimeTagLength && line[0] == u'[' && line[9] == u']';
 }
 
 bool IsTaggedForCleanUp(std::u16string_view line) {

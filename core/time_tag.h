@@ -1,6 +1,7 @@
 #pragma once
 
 #include <compare>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,11 +51,25 @@ std::optional<TagTime> ReadWellFormedTag(std::u16string_view line);
 // 100 minutes or more. A well-formed tag starts with two.
 std::size_t TagMinuteDigits(std::u16string_view line);
 
-// Three places decide differently whether a line carries a tag, and each keeps
-// its own rule: the matcher only strips a tag that has words after it, the SNC
-// writer accepts a bare tag, and the clean-up trusts the opening bracket alone.
+// A time tag as music players read one from an LRC file: "[", the minutes as
+// one or more digits, ":", two digits of seconds, ".", two or three digits,
+// "]". A third decimal is dropped, not rounded: players that show hundredths
+// read "[00:04.009]" as 4.00 seconds.
+struct PlayerTag {
+    std::uint64_t minutes = 0;  // stops growing at kMostPlayerTagMinutes
+    int seconds = 0;            // as written, so up to 99
+    int hundredths = 0;
+    std::size_t length = 0;  // characters, "[" to "]"
+};
+inline constexpr std::uint64_t kMostPlayerTagMinutes = 1'000'000'000;
+
+// The tag `text` starts with, if it starts with one.
+std::optional<PlayerTag> ReadPlayerTag(std::u16string_view text);
+
+// Two places decide differently whether a line carries a tag, and each keeps
+// its own rule: the matcher only strips a tag that has words after it, and
+// the clean-up trusts the opening bracket alone.
 bool IsTaggedForMatching(std::u16string_view line);
-bool IsTaggedForSnc(std::u16string_view line);
 bool IsTaggedForCleanUp(std::u16string_view line);
 
 }  // namespace cantrel

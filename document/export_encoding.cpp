@@ -9,11 +9,20 @@
 
 namespace cantrel {
 
-const TextCodec& ExportCodec(const SongState& state, const DocumentSettings& settings) {
+const TextCodec& ExportCodec(const SongState& state, const DocumentSettings& settings,
+                             const ExportStyle& style) {
+    if (style.encoding) {
+        return *style.encoding;
+    }
     return state.LyricsAreUtf8 ? Utf8Codec() : settings.codePage;
 }
 
 std::string UnencodableMessage(const UnencodableCharacter& problem, std::int64_t line,
+                               const TextCodec& codec) {
+    return UnencodableMessage(problem, "Line " + std::to_string(line), codec);
+}
+
+std::string UnencodableMessage(const UnencodableCharacter& problem, const std::string& place,
                                const TextCodec& codec) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(problem.character));
@@ -26,7 +35,7 @@ std::string UnencodableMessage(const UnencodableCharacter& problem, std::int64_t
                (problem.character < 0xD800 || problem.character > 0xDFFF)) {
         shown += static_cast<char16_t>(problem.character);
     }
-    std::string text = "Line " + std::to_string(line) + " holds ";
+    std::string text = place + " holds ";
     if (!shown.empty()) {
         text += "\"" + ToUtf8(shown) + "\" ";
     }
@@ -36,16 +45,10 @@ std::string UnencodableMessage(const UnencodableCharacter& problem, std::int64_t
 }
 
 bool BuildExportBytes(const SongState& state, ExportFormat format, const DocumentSettings& settings,
-                      std::string& bytes, std::string& error) {
-    const TextCodec& codec = ExportCodec(state, settings);
+                      std::string& bytes, std::string& error, const ExportStyle& style) {
+    const TextCodec& codec = ExportCodec(state, settings, style);
     if (format == ExportFormat::kLrc) {
-        return BuildLrcBytes(state.LyricsText, codec, bytes, error);
-    }
-    if (std::optional<std::int64_t> line = FirstLineTooLongForSnc(state.LyricsText)) {
-        bytes.clear();
-        error = "Line " + std::to_string(*line) +
-                " has a time of 100 minutes or more, which SNC cannot hold. Nothing was written.";
-        return false;
+        return BuildLrcBytes(state.LyricsText, codec, style, bytes, error);
     }
     return BuildSncBytes(state.LyricsText, codec, bytes, error);
 }

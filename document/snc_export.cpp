@@ -1,5 +1,7 @@
 #include "document/snc_export.h"
 
+#include <vector>
+
 #include "core/line_walk.h"
 #include "core/time_tag.h"
 #include "document/export_encoding.h"
@@ -10,7 +12,6 @@ namespace {
 
 constexpr std::string_view kStartMark = "\xA2\xE2";
 constexpr std::string_view kEndMark = "\xA2\xD0";
-constexpr std::u16string_view kTimeZero = u"[00:00.00]";
 
 // Hands each line (up to its CR LF, or the end of the text) to `visit` with
 // its 1-based number, until `visit` returns false. The walk runs to the end
@@ -26,32 +27,68 @@ void ForEachLine(std::u16string_view text, Visit visit) {
     }
 }
 
-// Appends the entry of tagged line `lineNumber` (the first line tagged later
-// than zero gets an entry at time zero before it). False, with the character,
-// when the code page cannot hold one.
-bool AppendEntry(std::int64_t lineNumber, std::u16string_view line, const TextCodec& codec,
-                 std::string& bytes, UnencodableCharacter& problem) {
-    if (lineNumber == 1 && line.substr(0, kTimeTagLength) != kTimeZero) {
+// SNC timestamps have eight digits: hours, minutes, seconds, hundredths.
+constexpr std::uint64_t kMostSncMinutes = 100 * 60;
+
+// The line's leading tags, and where its words start. Only real tags count:
+// a header such as "[ti:Title]" or a bracketed word makes an untimed line.
+struct TimedLine {
+    std::vector<PlayerTag> tags;
+    std::u16string_view words;
+};
+
+void ReadTimedLine(std::u16string_view line, TimedLine& timed) {
+    timed.tags.clear();
+    while (std::optional<PlayerTag> tag = ReadPlayerTag(line)) {
+        timed.tags.push_back(*tag);
+        line.remove_prefix(tag->length);
+    }
+    timed.words = line;
+}
+
+void AppendTwoDigits(std::uint64_t value, std::string& bytes) {
+    bytes += static_cast<char>('0' + value / 10);
+    bytes += static_cast<char>('0' + value % 10);
+}
+
+void AppendTimestamp(const PlayerTag& tag, std::string& bytes) {
+    bytes += kStartMark;
+    // Below 100 minutes the hours stay "00" and the minutes fill their two
+    // places, as every player expects; from there on the hours take the rest.
+    AppendTwoDigits(tag.minutes < 100 ? 0 : tag.minutes / 60, bytes);
+    AppendTwoDigits(tag.minutes < 100 ? tag.minutes : tag.minutes % 60, bytes);
+    AppendTwoDigits(static_cast<std::uint64_t>(tag.seconds), bytes);
+    AppendTwoDigits(static_cast<std::uint64_t>(tag.hundredths), bytes);
+    bytes += kEndMark;
+    bytes += "\r\n";
+}
+
+bool IsTimeZero(const PlayerTag& tag) {
+    return tag.minutes == 0 && tag.seconds == 0 && tag.hundredths == 0;
+}
+
+// Appends the entries of timed line `lineNumber`, one a tag, each with the
+// words after the last tag (the first line, timed later than zero, gets an
+// entry at time zero before them). False, with the character, when the
+// encoding cannot hold one.
+bool AppendEntries(std::int64_t lineNumber, const TimedLine& line, const TextCodec& codec,
+                   std::string& bytes, std::string& words, UnencodableCharacter& problem) {
+    if (lineNumber == 1 && !IsTimeZero(line.tags.front())) {
         bytes += kStartMark;
         bytes += "00000000";
         bytes += kEndMark;
         bytes += "\r\n \r\n";
     }
-    // Minutes, seconds and hundredths as the tag writes them, together
-    // with the words after it.
-    const std::u16string_view pieces[] = {line.substr(1, 2), line.substr(4, 2), line.substr(7, 2)};
-    bytes += kStartMark;
-    bytes += "00";
-    for (std::u16string_view piece : pieces) {
-        if (!codec.Encode(piece, bytes, problem)) {
-            return false;
-        }
+    words.clear();
+    if (!codec.Encode(line.words, words, problem)) {
+        return false;
     }
-    bytes += kEndMark;
-    bytes += "\r\n";
-    const bool ok = codec.Encode(line.substr(kTimeTagLength), bytes, problem);
-    bytes += "\r\n";
-    return ok;
+    for (const PlayerTag& tag : line.tags) {
+        AppendTimestamp(tag, bytes);
+        bytes += words;
+        bytes += "\r\n";
+    }
+    return true;
 }
 
 }  // namespace
@@ -64,14 +101,26 @@ bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string
     // would pass through a copy and a new buffer twice the size together.
     std::size_t size = 0;
     std::string entry;
+    std::string words;
+    TimedLine timed;
     bool ok = true;
     ForEachLine(text, [&](std::int64_t lineNumber, std::u16string_view line) {
-        if (!IsTaggedForSnc(line)) {
+        ReadTimedLine(line, timed);
+        if (timed.tags.empty()) {
             return true;
+        }
+        for (const PlayerTag& tag : timed.tags) {
+            if (tag.minutes >= kMostSncMinutes) {
+                error = "Line " + std::to_string(lineNumber) +
+                        " has a time of 100 hours or more, which SNC cannot hold. Nothing was "
+                        "written.";
+                ok = false;
+                return false;
+            }
         }
         entry.clear();
         UnencodableCharacter problem;
-        ok = AppendEntry(lineNumber, line, codec, entry, problem);
+        ok = AppendEntries(lineNumber, timed, codec, entry, words, problem);
         if (!ok) {
             error = UnencodableMessage(problem, lineNumber, codec);
         }
@@ -83,22 +132,11 @@ bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string
     }
     bytes.reserve(size);
     ForEachLine(text, [&](std::int64_t lineNumber, std::u16string_view line) {
+        ReadTimedLine(line, timed);
         UnencodableCharacter problem;
-        return !IsTaggedForSnc(line) || AppendEntry(lineNumber, line, codec, bytes, problem);
+        return timed.tags.empty() || AppendEntries(lineNumber, timed, codec, bytes, words, problem);
     });
     return true;
-}
-
-std::optional<std::int64_t> FirstLineTooLongForSnc(std::u16string_view text) {
-    std::optional<std::int64_t> found;
-    ForEachLine(text, [&](std::int64_t lineNumber, std::u16string_view line) {
-        // Only the minutes count: "[100:" is refused whatever follows it.
-        if (TagMinuteDigits(line) > 2) {
-            found = lineNumber;
-        }
-        return !found;
-    });
-    return found;
 }
 
 std::optional<Message> ExportSnc(const SongState& state, const std::string& path,

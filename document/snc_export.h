@@ -9,18 +9,15 @@
 
 namespace cantrel {
 
-// The SNC bytes of the tagged lines: each becomes the start marker A2 E2, the
-// eight digits "00" mm ss cc, the end marker A2 D0, CR LF, the words and CR LF.
-// A first line tagged later than zero gets an entry at time zero before it.
-// Untagged lines are left out. Returns false with a message when a character
-// of a written line cannot be encoded.
+// The SNC bytes of the timed lines, those that start with one or more real
+// time tags: each tag becomes an entry of the start marker A2 E2, the eight
+// digits hh mm ss cc, the end marker A2 D0, CR LF, the words after the line's
+// last tag and CR LF. A first line timed later than zero gets an entry at time
+// zero before it. Other lines are left out. Returns false with a message when
+// a character of a written line cannot be encoded, or a time of 100 hours or
+// more cannot be written.
 bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string& bytes,
                    std::string& error);
-
-// The first line (1-based) that starts with a time tag whose minutes have
-// more than two digits ("[100:00.00]", as LRC files may hold): SNC's
-// eight-digit timestamps cannot hold it. None when there is no such line.
-std::optional<std::int64_t> FirstLineTooLongForSnc(std::u16string_view text);
 
 std::optional<Message> ExportSnc(const SongState& state, const std::string& path,
                                  const DocumentSettings& settings);

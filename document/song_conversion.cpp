@@ -2,8 +2,8 @@
 
 #include "core/match_rating.h"
 #include "document/export_encoding.h"
+#include "document/lrc_export.h"
 #include "document/lyrics_loading.h"
-#include "document/tag_offset.h"
 #include "platform/unicode_text.h"
 
 namespace cantrel {
@@ -74,7 +74,8 @@ bool PlaceOf(DiskFlusher& flusher, const std::string& folder, DiskFlusher::Place
 }  // namespace
 
 SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings& settings,
-                       DiskFlusher& flusher, std::vector<PreparedOutput>& prepared) {
+                       const ExportChoices& choices, DiskFlusher& flusher,
+                       std::vector<PreparedOutput>& prepared) {
     SongReport report;
     report.kasPath = request.kasPath;
 
@@ -95,14 +96,13 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
     report.match = state.MatchLabel;
     report.verdict = state.VerdictLabel;
     report.unmatched = std::move(state.Unmatched);
-    if (request.offsetSeconds) {
-        if (std::optional<std::int64_t> line =
-                ShiftTags(state.LyricsText, *request.offsetSeconds)) {
-            report.outcome = SongOutcome::kWriteFailed;
-            report.message = TooLateAfterShift(*line, *request.offsetSeconds);
-            return report;
-        }
+    if (std::optional<std::string> refusal = ApplyTextChanges(state.LyricsText, choices.changes)) {
+        report.outcome = SongOutcome::kWriteFailed;
+        report.message = std::move(*refusal);
+        return report;
     }
+    const SongStyle song = StyleForSong(choices, request.kasPath);
+    report.nameMisfit = song.nameMisfit;
 
     WriteOptions options;
     options.existing =
@@ -129,7 +129,7 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         }
         // One buffer a thread: a batch encodes thousands of songs in a row.
         thread_local std::string bytes;
-        if (!BuildExportBytes(state, format, settings, bytes, error) ||
+        if (!BuildExportBytes(state, format, settings, bytes, error, song.style) ||
             !file.Append(bytes, error) || !file.Finish(output.place.eachFile, error)) {
             report.outcome = SongOutcome::kWriteFailed;
             report.message = error;
@@ -140,6 +140,9 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         }
         prepared.push_back(std::move(output));
         report.written.push_back(target);
+        if (format == ExportFormat::kLrc && !LrcStartsTimed(state.LyricsText, song.style.header)) {
+            report.lrcStartsUntimed = true;
+        }
     }
     report.outcome = report.written.empty() && !request.outputs.empty() ? SongOutcome::kSkipped
                                                                         : SongOutcome::kConverted;

@@ -7,6 +7,7 @@
 
 #include "core/unmatched_list.h"
 #include "document/document_settings.h"
+#include "document/export_choices.h"
 #include "document/export_encoding.h"
 #include "platform/disk_flush.h"
 #include "platform/prepared_file.h"
@@ -28,7 +29,6 @@ struct ConversionRequest {
     // folder is cheaper than a look at every file); one made meanwhile is
     // still found when the output takes its name.
     bool outputsAbsent = false;
-    std::optional<double> offsetSeconds;
 };
 
 // Everything a report says about one song.
@@ -46,6 +46,10 @@ struct SongReport {
     std::string message;  // why it failed
     std::vector<std::string> written;
     std::vector<std::string> skipped;  // outputs that existed and were kept
+    // The LRC output starts with a line players do not take for a timed file.
+    bool lrcStartsUntimed = false;
+    // The file name did not fit the name format, so no header was written.
+    bool nameMisfit = false;
 };
 
 // A song's output, complete but not yet in place.
@@ -54,12 +58,13 @@ struct PreparedOutput {
     DiskFlusher::Place place;  // flushed with its file system, or on its own
 };
 
-// Loads, matches, shifts and writes one song exactly as the window would.
+// Loads, matches, changes and writes one song exactly as the window would.
 // Outputs are prepared complete but not yet in place: the caller commits
 // them (those that replace files once their file system is flushed) and
 // reports any failure to commit. On file systems that `flusher` cannot
 // flush whole, each output is flushed as it is written.
 SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings& settings,
-                       DiskFlusher& flusher, std::vector<PreparedOutput>& prepared);
+                       const ExportChoices& choices, DiskFlusher& flusher,
+                       std::vector<PreparedOutput>& prepared);
 
 }  // namespace cantrel

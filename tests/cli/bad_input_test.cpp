@@ -253,13 +253,13 @@ INSTANTIATE_TEST_SUITE_P(
                                                 "/dev/full"};
             },
             1, "Error: Cannot write \"/dev/full\": No space left on device.\n", ""},
-        Row{"an LRC input with three-digit minutes, to SNC",
+        Row{"an LRC input with a time of 100 hours, to SNC",
             [](auto& f) {
                 return std::vector<std::string>{"snc",
-                                                f.Write("long.lrc", "[59:00.00]a\n[100:02.50]b\n"),
+                                                f.Write("long.lrc", "[59:00.00]a\n[6000:00.00]b\n"),
                                                 "-o", f.PathOf("kept.lrc")};
             },
-            1, "Error: Line 2 has a time of 100 minutes or more, which SNC cannot hold. Nothing was written.\n", ""},
+            1, "Error: Line 2 has a time of 100 hours or more, which SNC cannot hold. Nothing was written.\n", ""},
         Row{"the same LRC input, to LRC, is kept as it is",
             [](auto& f) {
                 return std::vector<std::string>{

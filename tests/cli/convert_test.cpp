@@ -217,7 +217,8 @@ TEST_F(ConvertTest, ReportsReadBackInEveryFormat) {
     // CSV: a header and one row a song, with quoted fields where needed.
     std::string csv = ReadBytes(Path("report.csv"));
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
-              "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message");
+              "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message,"
+              "lrc_starts_untagged,name_fits_format");
     std::size_t rows = 0;
     for (std::size_t at = csv.find("\r\n"); at != std::string::npos;
          at = csv.find("\r\n", at + 2)) {
@@ -226,9 +227,10 @@ TEST_F(ConvertTest, ReportsReadBackInEveryFormat) {
     EXPECT_EQ(rows, 6u);
     EXPECT_NE(csv.find("\"" + Path("lib/x/live, encore.KAS") + "\","), std::string::npos) << csv;
     EXPECT_NE(csv.find(",\"[00:02.00]Zz\n[00:03.00]Qq\",converted,"), std::string::npos) << csv;
-    EXPECT_NE(csv.find(Path("lib/good.KAS") + "," + Path("lib/good.txt") + "," +
-                       Path("lib/good.lrc") + ",3,0,100.0% Match,Exact Match! :),,converted,\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        csv.find(Path("lib/good.KAS") + "," + Path("lib/good.txt") + "," + Path("lib/good.lrc") +
+                 ",3,0,100.0% Match,Exact Match! :),,converted,,no,yes\r\n"),
+        std::string::npos)
         << csv;
     EXPECT_NE(csv.find(",too short,\"Lyrics MUST have at least 2 lines!"), std::string::npos)
         << csv;
@@ -281,8 +283,9 @@ TEST_F(ConvertTest, ThePageShowsTheFirstFiftyUnmatchedTimings) {
     for (const std::string& item : items) {
         field += (field.empty() ? "\"" : "\n") + item;
     }
-    EXPECT_NE(ReadBytes(Path("report.csv")).find(",Poor Match," + field + "\",converted,\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadBytes(Path("report.csv")).find(",Poor Match," + field + "\",converted,,yes,yes\r\n"),
+        std::string::npos);
 
     std::string shown;
     for (std::size_t k = 0; k < 50; ++k) {

@@ -125,24 +125,61 @@ TEST(TagMinuteDigitsTest, CountsTheDigitsBeforeTheColon) {
 struct LineCase {
     std::u16string line;
     bool matching;
-    bool snc;
     bool cleanUp;
 };
 
 TEST(TaggedLineTest, EachUserHasItsOwnRule) {
     const LineCase cases[] = {
-        {u"[00:01.00]words", true, true, true},
-        {u"[00:01.00]", false, true, true},  // a tag alone
-        {u"[00:01.00", false, false, true},
-        {u"[x", false, false, true},
-        {u"[abcdefgh]x", true, true, true},
-        {u"", false, false, false},
-        {u"words [00:01.00]", false, false, false},
+        {u"[00:01.00]words", true, true},    {u"[00:01.00]", false, true},  // a tag alone
+        {u"[00:01.00", false, true},         {u"[x", false, true},
+        {u"[abcdefgh]x", true, true},        {u"", false, false},
+        {u"words [00:01.00]", false, false},
     };
     for (const LineCase& c : cases) {
         EXPECT_EQ(IsTaggedForMatching(c.line), c.matching);
-        EXPECT_EQ(IsTaggedForSnc(c.line), c.snc);
         EXPECT_EQ(IsTaggedForCleanUp(c.line), c.cleanUp);
+    }
+}
+
+TEST(PlayerTagTest, ReadsWhatPlayersTakeForATimeAndNothingElse) {
+    struct Case {
+        std::u16string text;
+        bool tag;
+        std::uint64_t minutes = 0;
+        int seconds = 0;
+        int hundredths = 0;
+        std::size_t length = 0;
+    };
+    const Case cases[] = {
+        {u"[01:23.45]words", true, 1, 23, 45, 10},
+        {u"[1:02.03]", true, 1, 2, 3, 9},
+        {u"[123:04.50]", true, 123, 4, 50, 11},
+        {u"[00:04.009]x", true, 0, 4, 0, 11},  // the third decimal is dropped
+        {u"[00:04.999]", true, 0, 4, 99, 11},  // not rounded up
+        {u"[00:75.00]", true, 0, 75, 0, 10},   // seconds as written
+        {u"[99999999999999999999:00.00]", true, kMostPlayerTagMinutes, 0, 0, 28},
+        {u"[ti:Title]", false},
+        {u"[-1:00.00]", false},
+        {u"[ab:cd.ef]", false},
+        {u"[:00.00]", false},
+        {u"[00:0.00]", false},
+        {u"[00:00.0]", false},
+        {u"[00:00.0000]", false},
+        {u"[00:00,00]", false},
+        {u"[00:00.00", false},
+        {u"[00:00.000", false},
+        {u" [00:00.00]", false},
+        {u"", false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<PlayerTag> tag = ReadPlayerTag(c.text);
+        ASSERT_EQ(tag.has_value(), c.tag) << std::string(c.text.begin(), c.text.end());
+        if (tag) {
+            EXPECT_EQ(tag->minutes, c.minutes);
+            EXPECT_EQ(tag->seconds, c.seconds);
+            EXPECT_EQ(tag->hundredths, c.hundredths);
+            EXPECT_EQ(tag->length, c.length);
+        }
     }
 }
 

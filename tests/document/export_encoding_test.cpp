@@ -31,9 +31,14 @@ TEST_F(WriteExportTest, EveryFrontEndGetsTheSameRules) {
          ""},
         // The window used to drop such a line from an SNC without a word.
         {"an SNC of a time beyond two-digit minutes", u"[59:00.00]a\r\n[100:02.50]b\r\n",
-         ExportFormat::kSnc, "",
-         "Line 2 has a time of 100 minutes or more, which SNC cannot hold. Nothing was "
-         "written."},
+         ExportFormat::kSnc,
+         "\xA2\xE2"
+         "00000000\xA2\xD0\r\n \r\n\xA2\xE2"
+         "00590000\xA2\xD0\r\na\r\n\xA2\xE2"
+         "01400250\xA2\xD0\r\nb\r\n",
+         ""},
+        {"an SNC of a time of 100 hours", u"[00:00.00]a\r\n[6000:00.00]b\r\n", ExportFormat::kSnc,
+         "", "Line 2 has a time of 100 hours or more, which SNC cannot hold. Nothing was written."},
         {"an LRC of a character the code page lacks", u"[00:01.00]\u4E2D\r\n", ExportFormat::kLrc,
          "", "Line 1 holds \"\xE4\xB8\xAD\" (U+4E2D), which windows-1252 cannot represent."},
     };

@@ -3,11 +3,13 @@
 // exports. Besides not crashing, it checks that
 // - tags the pass writes are ten-character "[mm:ss.xx]" tags in front of
 //   lines that are otherwise unchanged;
-// - the SNC bytes parse back into the tagged lines they came from;
+// - the SNC bytes parse back into the timed lines they came from;
 // - the LRC bytes are the text and read back as it;
 // - the clean-ups never lose a tagged line.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <regex>
 
 #include "core/kas_records.h"
 #include "core/lenient_number.h"
@@ -34,40 +36,79 @@ const TextCodec& CodePage() {
     return *codec;
 }
 
-// The tagged lines of a text, as the SNC writer should give them back:
-// "00" + the tag's six digit characters, and the words.
-void CheckSncParsesBack(std::u16string_view text, const std::string& snc) {
+// A line's leading time tags, read with a pattern rather than the program's
+// own reader: each gives its eight timestamp digits (hours only from 100
+// minutes on), or "" for 100 hours or more.
+std::vector<std::string> TimestampsOf(std::u16string_view& line) {
+    std::string narrow;
+    for (char16_t c : line) {
+        narrow += c < 0x80 ? static_cast<char>(c) : '?';
+    }
+    static const std::regex kTag(R"(^\[([0-9]+):([0-9]{2})\.([0-9]{2})[0-9]?\])");
+    std::vector<std::string> stamps;
+    std::smatch match;
+    std::size_t at = 0;
+    while (std::regex_search(narrow.cbegin() + static_cast<std::ptrdiff_t>(at), narrow.cend(),
+                             match, kTag)) {
+        std::string minutes = match[1].str();
+        minutes.erase(0, std::min(minutes.find_first_not_of('0'), minutes.size()));
+        const unsigned long long value =
+            minutes.size() > 6 ? 1'000'000 : std::stoull("0" + minutes);
+        char digits[9] = "";
+        if (value < 6000) {
+            std::snprintf(digits, sizeof digits, "%02llu%02llu", value < 100 ? 0 : value / 60,
+                          value < 100 ? value : value % 60);
+            stamps.push_back(std::string(digits) + match[2].str() + match[3].str());
+        } else {
+            stamps.push_back("");
+        }
+        at += static_cast<std::size_t>(match.length(0));
+    }
+    line.remove_prefix(at);
+    return stamps;
+}
+
+// The timed lines of a text, as the SNC writer should give them back: an
+// entry a tag, each with the words after the line's last tag; nothing at all
+// when a time of 100 hours or more is met.
+void CheckSnc(std::u16string_view text, bool built, const std::string& snc) {
+    std::vector<std::pair<std::string, std::u16string>> expected;
+    const std::vector<std::u16string_view> lines = fuzz::SplitCrLf(text);
+    bool refused = false;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::u16string_view words = lines[k];
+        const std::vector<std::string> stamps = TimestampsOf(words);
+        if (k == 0 && !stamps.empty() && stamps[0] != "00000000") {
+            expected.emplace_back("00000000", u" ");
+        }
+        for (const std::string& stamp : stamps) {
+            refused = refused || stamp.empty();
+            expected.emplace_back(stamp, std::u16string(words));
+        }
+    }
+    Require(built != refused, "SNC refuses exactly the times of 100 hours or more");
+    if (!built) {
+        return;
+    }
     const std::u16string decoded = CodePage().Decode(snc);
     std::u16string_view rest = decoded;
-    std::vector<std::pair<std::u16string, std::u16string>> entries;
+    std::vector<std::pair<std::string, std::u16string>> entries;
     while (!rest.empty()) {
-        Require(rest.substr(0, 4) == u"\u00A2\u00E200", "an entry starts with its marker and 00");
+        Require(rest.substr(0, 2) == u"\u00A2\u00E2", "an entry starts with its marker");
         Require(rest.size() >= 14 && rest.substr(10, 4) == u"\u00A2\u00D0\r\n",
                 "eight digits end with the end marker and CR LF");
-        std::u16string digits(rest.substr(4, 6));
+        std::string digits;
+        for (char16_t c : rest.substr(2, 8)) {
+            Require(c >= u'0' && c <= u'9', "a timestamp is digits");
+            digits += static_cast<char>(c);
+        }
         rest.remove_prefix(14);
         const std::size_t end = rest.find(u"\r\n");
         Require(end != std::u16string_view::npos, "the words end with CR LF");
         entries.emplace_back(digits, std::u16string(rest.substr(0, end)));
         rest.remove_prefix(end + 2);
     }
-    std::vector<std::pair<std::u16string, std::u16string>> expected;
-    const std::vector<std::u16string_view> lines = fuzz::SplitCrLf(text);
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        std::u16string_view line = lines[k];
-        if (!IsTaggedForSnc(line)) {
-            continue;
-        }
-        if (k == 0 && line.substr(0, 10) != u"[00:00.00]") {
-            expected.emplace_back(u"000000", u" ");
-        }
-        std::u16string digits;
-        digits += line.substr(1, 2);
-        digits += line.substr(4, 2);
-        digits += line.substr(7, 2);
-        expected.emplace_back(digits, std::u16string(line.substr(10)));
-    }
-    Require(entries == expected, "the SNC entries are the tagged lines");
+    Require(entries == expected, "the SNC entries are the timed lines, a tag each");
 }
 
 // Every line of `before` that starts with "[" is still a line of `after`, in
@@ -133,11 +174,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TextCodec& codec = decoded.utf8 ? Utf8Codec() : CodePage();
     std::string bytes;
     std::string error;
-    if (BuildLrcBytes(outcome.text, codec, bytes, error)) {
+    if (BuildLrcBytes(outcome.text, codec, ExportStyle{}, bytes, error)) {
         Require(codec.Decode(bytes) == outcome.text, "the LRC bytes read back as the text");
     }
-    if (BuildSncBytes(outcome.text, codec, bytes, error) && !decoded.utf8) {
-        CheckSncParsesBack(outcome.text, bytes);
+    const bool built = BuildSncBytes(outcome.text, codec, bytes, error);
+    if (!decoded.utf8) {
+        CheckSnc(outcome.text, built, bytes);
     }
 
     std::u16string removed = outcome.text;

@@ -1,0 +1,121 @@
+#include "cli/export_options.h"
+
+#include "cli/common_options.h"
+#include "platform/path_text.h"
+
+namespace cantrel {
+
+namespace {
+
+bool NamesUtf8(const std::string& name) {
+    std::string lower;
+    for (char c : name) {
+        lower += AsciiLower(c);
+    }
+    return lower == "utf-8" || lower == "utf8";
+}
+
+}  // namespace
+
+void AddExportChoiceOptions(CLI::App& command, ExportChoiceOptions& options, ExportOptionSet set) {
+    command.add_flag("--remove-untagged", options.removeUntagged,
+                     "First remove every line that does not start with a tag");
+    AddSecondsOption(command, "--add-empty", options.addEmptyAfter,
+                     "First insert an empty timed line X seconds after a line followed by a "
+                     "pause of at least X + slack seconds");
+    AddSecondsOption(command, "--slack", options.slack, "The slack for --add-empty (default 1.0)");
+    AddOffsetOption(command, options.offset);
+    command.add_option("--encoding", options.encoding,
+                       "Write the files in this encoding: utf-8 or a code page such as "
+                       "windows-1252 (default: the lyrics' own). A character it cannot hold "
+                       "stops the export");
+    if (set.lrc) {
+        command.add_flag("--bom", options.byteOrderMark,
+                         "Start LRC files with a UTF-8 byte-order mark (the files are then "
+                         "UTF-8; alone, it means --encoding utf-8)");
+        command
+            .add_option("--eol", options.lineEnds, "Line ends of LRC files: crlf (default) or lf")
+            ->check(CLI::Validator(
+                [](std::string& text) -> std::string {
+                    return text == "crlf" || text == "lf"
+                               ? std::string()
+                               : "takes crlf or lf, not \"" + text + "\"";
+                },
+                "crlf|lf"));
+        command.add_option("--artist", options.artist, "Start LRC files with the line [ar:TEXT]");
+        command.add_option("--title", options.title, "Start LRC files with the line [ti:TEXT]");
+        command.add_option("--album", options.album, "Start LRC files with the line [al:TEXT]");
+        command.add_option("--by", options.by,
+                           "Start LRC files with the line [by:TEXT] (who made the file)");
+    }
+    if (set.lrc && set.nameFormat) {
+        command
+            .add_option("--name-format", options.nameFormat,
+                        "Take the artist, title and album of each song's header from its file "
+                        "name, such as \"%{artist} - %{title}\"; a name that does not fit gets no "
+                        "header and is listed")
+            ->check(CLI::Validator(
+                [](std::string& text) -> std::string {
+                    std::string error;
+                    return NameFormat::Parse(text, error) ? std::string() : error;
+                },
+                "PATTERN"));
+    }
+}
+
+std::optional<ResolvedChoices> ResolveExportChoices(const ExportChoiceOptions& options,
+                                                    std::ostream& err) {
+    ResolvedChoices resolved;
+    ExportChoices& choices = resolved.choices;
+    choices.changes.removeUntagged = options.removeUntagged;
+    if (options.addEmptyAfter) {
+        choices.changes.addEmptyAfter = ParseSeconds(*options.addEmptyAfter);
+        if (options.slack) {
+            choices.changes.slack = *ParseSeconds(*options.slack);
+        }
+    }
+    if (options.offset) {
+        choices.changes.offset = ParseSeconds(*options.offset);
+    }
+
+    ExportStyle& style = choices.style;
+    if (options.encoding && NamesUtf8(*options.encoding)) {
+        style.encoding = &Utf8Codec();
+    } else if (options.encoding) {
+        std::string error;
+        if (options.encoding->empty()) {
+            err << "Error: --encoding needs a name, such as utf-8 or windows-1252.\n";
+            return std::nullopt;
+        }
+        resolved.ownedEncoding = OpenCodePage(*options.encoding, error);
+        if (!resolved.ownedEncoding) {
+            err << "Error: " << error << "\n";
+            return std::nullopt;
+        }
+        if (!KeepsAscii(*resolved.ownedEncoding)) {
+            err << "Error: \"" << *options.encoding
+                << "\" is not an encoding lyrics files are written in: it does not keep ASCII "
+                   "letters, digits and line ends as single bytes.\n";
+            return std::nullopt;
+        }
+        style.encoding = resolved.ownedEncoding.get();
+    }
+    if (options.byteOrderMark) {
+        if (options.encoding && !NamesUtf8(*options.encoding)) {
+            err << "Error: --bom writes a UTF-8 byte-order mark; it cannot go with --encoding "
+                << *options.encoding << ".\n";
+            return std::nullopt;
+        }
+        style.encoding = &Utf8Codec();
+        style.byteOrderMark = true;
+    }
+    style.lineFeedsOnly = options.lineEnds == "lf";
+    style.header = {options.artist, options.title, options.album, options.by};
+    if (options.nameFormat) {
+        std::string error;
+        choices.nameFormat = NameFormat::Parse(*options.nameFormat, error);
+    }
+    return resolved;
+}
+
+}  // namespace cantrel

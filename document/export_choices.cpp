@@ -1,0 +1,43 @@
+#include "document/export_choices.h"
+
+#include "platform/path_text.h"
+
+namespace cantrel {
+
+namespace {
+
+std::string_view NameWithoutExtension(std::string_view path) {
+    std::string_view name = NameOf(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+void Fill(std::string& field, const std::string& given) {
+    if (!given.empty()) {
+        field = given;
+    }
+}
+
+}  // namespace
+
+SongStyle StyleForSong(const ExportChoices& choices, std::string_view songPath) {
+    SongStyle song{choices.style, false};
+    if (!choices.nameFormat) {
+        return song;
+    }
+    std::optional<LrcHeader> fromName = choices.nameFormat->Read(NameWithoutExtension(songPath));
+    if (!fromName) {
+        song.style.header = {};
+        song.nameMisfit = true;
+        return song;
+    }
+    const LrcHeader& given = choices.style.header;
+    Fill(fromName->artist, given.artist);
+    Fill(fromName->title, given.title);
+    Fill(fromName->album, given.album);
+    Fill(fromName->by, given.by);
+    song.style.header = std::move(*fromName);
+    return song;
+}
+
+}  // namespace cantrel
