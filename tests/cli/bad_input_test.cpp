@@ -353,6 +353,49 @@ INSTANTIATE_TEST_SUITE_P(
             },
             2, "Error: \"utf-16\" is not a code page lyrics files are written in: it does not keep ASCII letters, digits and line ends as single bytes. (A lyrics file in UTF-16 with a byte-order mark is read as UTF-16 without this option.)\n", ""},
 
+        Row{"a byte-order mark with another encoding",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "--bom",
+                                                "--encoding", "latin9"};
+            },
+            2, "Error: --bom writes a UTF-8 byte-order mark; it cannot go with --encoding latin9.\n", "", {{"s.lrc", std::nullopt}}},
+        Row{"an unknown encoding, in a batch",
+            [](auto& f) {
+                return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
+                                                "--encoding", "klingon"};
+            },
+            2, "Error: Unknown code page \"klingon\".\n", "", {{"s.lrc", std::nullopt}}},
+        Row{"UTF-16 as the encoding",
+            [](auto& f) {
+                return std::vector<std::string>{"snc", Song(f, "s", GoodKas(), kLyrics),
+                                                "--encoding", "utf-16"};
+            },
+            2, "Error: \"utf-16\" is not an encoding lyrics files are written in: it does not keep ASCII letters, digits and line ends as single bytes.\n", "", {{"s.snc", std::nullopt}}},
+        Row{"line ends that are not crlf or lf",
+            [](auto& f) {
+                return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
+                                                "--eol", "cr"};
+            },
+            2, "--eol takes crlf or lf, not \"cr\"\nRun with --help for more information.\n", "", {{"s.lrc", std::nullopt}}},
+        Row{"a name format with an unknown field",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics),
+                                                "--name-format", "%{year} - %{title}"};
+            },
+            2, "--name-format takes %{artist}, %{title} and %{album}, not \"%{year}\"\nRun with --help for more information.\n", "", {{"s.lrc", std::nullopt}}},
+        Row{"an LRC option on snc",
+            [](auto& f) {
+                return std::vector<std::string>{"snc", Song(f, "s", GoodKas(), kLyrics), "--title",
+                                                "T"};
+            },
+            2, "The following arguments were not expected: T --title\nRun with --help for more information.\n", "", {{"s.snc", std::nullopt}}},
+        Row{"a header the code page cannot hold",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "--title",
+                                                "\xC5\x91"};
+            },
+            1, "Error: The header line [ti:] holds \"\xC5\x91\" (U+0151), which windows-1252 cannot represent. Nothing was written.\n", "", {{"s.lrc", std::nullopt}}},
+
         // Data that must never be lost.
         Row{"a lyrics file given to lrc as the karaoke file",
             [](auto& f) {

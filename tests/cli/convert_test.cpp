@@ -296,6 +296,60 @@ TEST_F(ConvertTest, ThePageShowsTheFirstFiftyUnmatchedTimings) {
         std::string::npos);
 }
 
+// The export options of lrc and snc apply to every song of a batch, byte for
+// byte as lrc writes them; the summary and report count the LRC files that
+// start untagged and list the names that do not fit the name format.
+TEST_F(ConvertTest, ExportOptionsApplyToEverySongAsLrcAppliesThem) {
+    const std::string kas = testing::KasBytes({{1, "Aa"}, {2, "Bb"}, {9, "Cc"}});
+    const std::string lyrics = "Intro, untimed\r\nAa one\r\nBb two\r\nCc caf\xE9\r\n";
+    Write("pop/Someone - First.KAS", kas);
+    Write("pop/Someone - First.txt", lyrics);
+    Write("pop/Untitled.KAS", kas);
+    Write("pop/Untitled.txt", lyrics);
+
+    testing::ProgramRun run =
+        Convert({Path("pop"), "--lrc", "--snc", "--name-format", "%{artist} - %{title}", "--eol",
+                 "lf", "--encoding", "utf-8", "--report", Path("pop.json")});
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(ReadBytes(Path("pop/Someone - First.lrc")),
+              "[ar:Someone]\n[ti:First]\nIntro, untimed\n[00:01.00]Aa one\n[00:02.00]Bb two\n"
+              "[00:09.00]Cc caf\xC3\xA9\n");
+    EXPECT_EQ(ReadBytes(Path("pop/Untitled.lrc")),
+              "Intro, untimed\n[00:01.00]Aa one\n[00:02.00]Bb two\n[00:09.00]Cc caf\xC3\xA9\n");
+    EXPECT_NE(ReadBytes(Path("pop/Untitled.snc")).find("\xA2\xD0\r\nCc caf\xC3\xA9\r\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("1 of 2 LRC files start with an untagged line, which players such as "
+                           "FFmpeg, mpv and Kid3 refuse or take for untimed lyrics; "
+                           "--remove-untagged, or a header (--name-format, --artist, --title, "
+                           "--album, --by), puts a tagged line first.\n"
+                           "Names that do not fit --name-format (written without a header):\n  " +
+                           Path("pop/Untitled.KAS") + "\n"),
+              std::string::npos)
+        << run.out;
+    nlohmann::json songs = nlohmann::json::parse(ReadBytes(Path("pop.json")));
+    ASSERT_EQ(songs.size(), 2u);
+    EXPECT_EQ(songs[0]["lrcStartsUntagged"], false);
+    EXPECT_EQ(songs[0]["nameFitsFormat"], true);
+    EXPECT_EQ(songs[1]["lrcStartsUntagged"], true);
+    EXPECT_EQ(songs[1]["nameFitsFormat"], false);
+
+    // The clean-up options, on the batch and on lrc alike.
+    const std::vector<std::string> cleanUp = {
+        "--remove-untagged", "--add-empty", "2", "--slack", "0.5", "--offset", "0.25"};
+    std::vector<std::string> arguments = {Path("pop"), "--overwrite"};
+    arguments.insert(arguments.end(), cleanUp.begin(), cleanUp.end());
+    run = Convert(arguments);
+    ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(run.out.find("untagged line"), std::string::npos) << run.out;
+    arguments = {"lrc", Path("pop/Untitled.KAS"), "-o", "-"};
+    arguments.insert(arguments.end(), cleanUp.begin(), cleanUp.end());
+    testing::ProgramRun lrc = testing::RunProgram(kCli, arguments);
+    ASSERT_EQ(lrc.exitCode, 0) << lrc.err;
+    EXPECT_EQ(lrc.out,
+              "[00:01.25]Aa one\r\n[00:02.25]Bb two\r\n[00:04.25] \r\n[00:09.25]Cc caf\xE9\r\n");
+    EXPECT_EQ(ReadBytes(Path("pop/Untitled.lrc")), lrc.out);
+}
+
 TEST_F(ConvertTest, UsageErrorsStopBeforeAnySongIsTouched) {
     struct Case {
         std::vector<std::string> arguments;

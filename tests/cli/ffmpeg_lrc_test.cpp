@@ -3,6 +3,7 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -51,6 +52,52 @@ TEST(FfmpegReadsOurLrcTest, EveryTaggedLineComesBackWithItsTime) {
     }
     EXPECT_EQ(tagged, 19);
     EXPECT_EQ(cues.size(), 19u);
+}
+
+// What made FFmpeg refuse a whole file is an untagged first line; words that
+// are not UTF-8 it drops one cue at a time. A header line or
+// --remove-untagged, with --encoding utf-8 or --bom, give every cue.
+TEST(FfmpegReadsOurLrcTest, OpensTheFilesThePlayerOptionsMake) {
+    struct Row {
+        std::vector<std::string> options;
+        bool opens;
+        bool accented;  // the windows-1252 line comes through
+    };
+    const Row rows[] = {
+        {{}, false, false},
+        {{"--encoding", "utf-8"}, false, false},  // still starts untagged
+        {{"--title", "Song"}, true, false},       // still windows-1252
+        {{"--title", "Song", "--encoding", "utf-8"}, true, true},
+        {{"--by", "Me", "--bom"}, true, true},
+        {{"--remove-untagged", "--encoding", "utf-8"}, true, true},
+        {{"--name-format", "%{artist} - %{title}", "--encoding", "UTF8", "--eol", "lf"},
+         true,
+         true},
+    };
+    testing::TempFolder folder;
+    const std::string input = folder.Write(
+        "Someone - Song.lrc", "Intro, untimed\r\n[00:01.00]Caf\xE9\r\n[00:02.50]Two\r\n");
+    for (const Row& row : rows) {
+        std::vector<std::string> arguments = {"lrc", input, "-o", folder.PathOf("out.lrc"),
+                                              "--overwrite"};
+        arguments.insert(arguments.end(), row.options.begin(), row.options.end());
+        testing::ProgramRun export_ =
+            testing::RunProgram(std::string(CANTREL_BIN_DIR) + "/cantrel-cli", arguments);
+        ASSERT_EQ(export_.exitCode, 0) << export_.err;
+        testing::ProgramRun ffmpeg =
+            testing::RunProgram("/usr/bin/ffmpeg", {"-hide_banner", "-loglevel", "error", "-i",
+                                                    folder.PathOf("out.lrc"), "-f", "srt", "-"});
+        const std::string what = row.options.empty() ? "no options" : row.options[0];
+        EXPECT_EQ(ffmpeg.exitCode == 0, row.opens) << what << ": " << ffmpeg.err;
+        if (row.opens) {
+            EXPECT_EQ(ffmpeg.out.find("00:00:01,000 --> 00:00:02,500\nCaf\xC3\xA9\n") !=
+                          std::string::npos,
+                      row.accented)
+                << what << ": " << ffmpeg.out;
+            EXPECT_NE(ffmpeg.out.find("00:00:02,500\nTwo\n"), std::string::npos)
+                << what << ": " << ffmpeg.out;
+        }
+    }
 }
 
 }  // namespace
