@@ -20,6 +20,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         "timing record matches, and exports LRC and SNC lyrics.",
         "cantrel-cli");
     app.require_subcommand(1);
+    app.set_version_flag("--version", "cantrel " CANTREL_VERSION, "Show the version and exit");
     app.failure_message(DescribeUsageError);
     app.footer(
         "Exit status: 0 done, 1 a song could not be read, tagged or written, 2 wrong usage.\n"
@@ -40,6 +41,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         return app.exit(help, out, err);
     } catch (const CLI::CallForAllHelp& help) {
         return app.exit(help, out, err);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version, out, err);
     } catch (const CLI::ParseError& error) {
         app.exit(error, out, err);
         return kExitUsage;

@@ -10,6 +10,7 @@
 #include "ui/frm_main.h"
 #include "ui/qt_file_dialogs.h"
 #include "ui/startup.h"
+#include "ui/window_icon.h"
 
 int main(int argc, char** argv) {
     // The whole command line is one path, so none of it may be taken for a
@@ -27,6 +28,9 @@ int main(int argc, char** argv) {
     }
     int toolkitArgc = 1;
     QApplication application(toolkitArgc, argv);
+    application.setWindowIcon(cantrel::WindowIcon());
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(CANTREL_APP_ID));
 
     std::string error;
     std::unique_ptr<cantrel::TextCodec> codePage =
