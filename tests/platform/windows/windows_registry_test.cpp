@@ -112,16 +112,16 @@ TEST(WindowsRegistryTest, PlayerLyricsFolderComesFromTheRegisteredCommand) {
     EXPECT_EQ(Utf8FromPath(*start), program + "\\lyrics\\");
 }
 
-// scripts/test-windows registers a player with `wine reg add` before the
-// tests run and names the folder it expects here; it is read back through
-// the real calls like any other key.
+// scripts/test-windows registers a player with `wine reg add`, then runs
+// this test alone (the one above replaces the key) with the folder it
+// expects; the key is read back through the real calls like any other.
 TEST(WindowsRegistryTest, FindsTheKeyTheScriptWroteIntoThePrefix) {
-    const char* expected = std::getenv("CANTREL_EXPECTED_PLAYER_LYRICS");
+    const wchar_t* expected = _wgetenv(L"CANTREL_EXPECTED_PLAYER_LYRICS");
     if (expected == nullptr) {
         GTEST_SKIP() << "run by scripts/test-windows, which writes the key";
     }
     WindowsRegistry registry;
-    EXPECT_EQ(PlayerLyricsFolder(registry), std::string(expected));
+    EXPECT_EQ(PlayerLyricsFolder(registry), Utf8FromPath(expected));
 }
 
 }  // namespace
