@@ -66,6 +66,12 @@ bool PageFor(const std::string& name, UINT& codePage) {
     for (const NamedPage& page : kNamedPages) {
         if (folded == page.name) {
             codePage = page.codePage;
+            // EUC-KR has its own page only where the extra language support
+            // is installed; 949 (Unified Hangul) is everywhere and reads
+            // every EUC-KR text the same.
+            if (codePage == 51949 && !IsValidCodePage(codePage)) {
+                codePage = 949;
+            }
             return true;
         }
     }
