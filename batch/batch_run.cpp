@@ -13,6 +13,7 @@
 #include "batch/ordered_songs.h"
 #include "batch/replace_committer.h"
 #include "platform/disk_flush.h"
+#include "platform/native_path.h"
 #include "platform/prepared_file.h"
 #include "platform/process_limits.h"
 
@@ -38,8 +39,8 @@ bool MakeOutputFolders(const ConversionRequest& request, std::string& madeFolder
             continue;
         }
         std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (ec && !std::filesystem::is_directory(folder)) {
+        std::filesystem::create_directories(PathFromUtf8(folder), ec);
+        if (ec && !std::filesystem::is_directory(PathFromUtf8(folder))) {
             error = "Cannot make the folder \"" + std::string(folder) + "\": " + ec.message() + ".";
             return false;
         }

@@ -6,6 +6,7 @@
 
 #include "document/lyrics_text.h"
 #include "platform/kas_file_source.h"
+#include "platform/native_path.h"
 #include "platform/path_text.h"
 #include "platform/temporary_files.h"
 
@@ -24,9 +25,9 @@ namespace {
 std::vector<SongFeed::Entry> SortedEntries(const std::string& folder, std::error_code& error) {
     std::vector<SongFeed::Entry> entries;
     error.clear();
-    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator();
-         it.increment(error)) {
-        std::string name = it->path().filename().string();
+    for (auto it = fs::directory_iterator(PathFromUtf8(folder), error);
+         !error && it != fs::directory_iterator(); it.increment(error)) {
+        std::string name = Utf8FromPath(it->path().filename());
         std::error_code typeError;
         const bool isFolder = it->is_directory(typeError) && !it->is_symlink(typeError);
         const bool isSong =
@@ -41,7 +42,7 @@ std::vector<SongFeed::Entry> SortedEntries(const std::string& folder, std::error
 // `path` below `root`, for paths the walk made by adding names to `root`.
 std::string BelowRoot(const std::string& root, const std::string& path) {
     if (path.compare(0, root.size(), root) != 0) {
-        return fs::path(path).lexically_relative(root).string();
+        return Utf8FromPath(PathFromUtf8(path).lexically_relative(PathFromUtf8(root)));
     }
     std::size_t start = root.size();
     while (start < path.size() && path[start] == '/') {
@@ -59,7 +60,7 @@ std::uint64_t Fingerprint(const std::string& text) {
 std::optional<std::vector<std::string>> NamesIn(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
-    fs::directory_iterator it(folder, ec);
+    fs::directory_iterator it(PathFromUtf8(folder), ec);
     if (ec) {
         if (ec == std::errc::no_such_file_or_directory) {
             return names;
@@ -67,7 +68,7 @@ std::optional<std::vector<std::string>> NamesIn(const std::string& folder) {
         return std::nullopt;
     }
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        names.push_back(it->path().filename().string());
+        names.push_back(Utf8FromPath(it->path().filename()));
     }
     if (ec) {
         return std::nullopt;
@@ -151,7 +152,7 @@ std::optional<FedSong> SongFeed::NextLocked() {
         }
         const std::string& path = options_.paths[nextPath_++];
         std::error_code ec;
-        const fs::file_status status = fs::status(path, ec);
+        const fs::file_status status = fs::status(PathFromUtf8(path), ec);
         if (fs::is_directory(status)) {
             root_ = path;
             if (std::optional<FedSong> refused = Enter(root_)) {
@@ -194,7 +195,8 @@ FedSong SongFeed::Plan(const std::string& kas, const std::string& relative,
 
     const bool severalPaths = options_.paths.size() > 1;
     if (severalPaths &&
-        !songsSeen_.insert(Fingerprint(fs::path(kas).lexically_normal().string())).second) {
+        !songsSeen_.insert(Fingerprint(Utf8FromPath(PathFromUtf8(kas).lexically_normal())))
+             .second) {
         song.refused.emplace();
         song.refused->kasPath = request.kasPath;
         song.refused->outcome = SongOutcome::kSkipped;
@@ -258,7 +260,7 @@ std::size_t CountSongs(const BatchOptions& options) {
     };
     for (const std::string& path : options.paths) {
         std::error_code ec;
-        if (fs::is_directory(path, ec)) {
+        if (fs::is_directory(PathFromUtf8(path), ec)) {
             walk(path);
         } else {
             ++count;

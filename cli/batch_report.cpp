@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "cli/json_writer.h"
@@ -36,8 +35,7 @@ class ReportFile {
         if (!file_.Begin(path, {}, error)) {
             return false;
         }
-        RemoveStaleTemporaries(file_.Folder(),
-                               std::filesystem::path(file_.Target()).filename().string());
+        RemoveStaleTemporaries(file_.Folder(), NameOf(file_.Target()));
         return true;
     }
     bool Write(std::string_view text, std::string& error) { return file_.Append(text, error); }

@@ -21,6 +21,8 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         "cantrel-cli");
     app.require_subcommand(1);
     app.set_version_flag("--version", "cantrel " CANTREL_VERSION, "Show the version and exit");
+    // CLI11 takes "/name" for an option on Windows; there it is a path.
+    app.allow_windows_style_options(false);
     app.failure_message(DescribeUsageError);
     app.footer(
         "Exit status: 0 done, 1 a song could not be read, tagged or written, 2 wrong usage.\n"

@@ -9,6 +9,7 @@
 #include "cli/common_options.h"
 #include "cli/export_options.h"
 #include "cli/progress_bar.h"
+#include "platform/native_path.h"
 
 namespace cantrel {
 
@@ -24,8 +25,8 @@ struct ConvertOptions {
 // The folder given to --out-dir must be a folder, or not exist yet.
 bool CheckOutputFolder(const std::optional<std::string>& outDir, std::ostream& err) {
     std::error_code ec;
-    if (outDir && std::filesystem::exists(*outDir, ec) &&
-        !std::filesystem::is_directory(*outDir, ec)) {
+    if (outDir && std::filesystem::exists(PathFromUtf8(*outDir), ec) &&
+        !std::filesystem::is_directory(PathFromUtf8(*outDir), ec)) {
         err << "Error: --out-dir \"" << *outDir << "\" is a file, not a folder.\n";
         return false;
     }

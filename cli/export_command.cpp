@@ -1,7 +1,5 @@
 #include "cli/export_command.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "cli/cli_app.h"
@@ -10,6 +8,8 @@
 #include "cli/song_input.h"
 #include "document/export_encoding.h"
 #include "document/song_conversion.h"
+#include "platform/files.h"
+#include "platform/native_path.h"
 #include "platform/prepared_file.h"
 
 namespace cantrel {
@@ -25,22 +25,15 @@ struct ExportOptions {
 };
 
 std::string DefaultOutput(const std::string& input, ExportFormat format) {
-    return std::filesystem::path(input)
-        .replace_extension(format == ExportFormat::kLrc ? ".lrc" : ".snc")
-        .string();
+    return Utf8FromPath(
+        PathFromUtf8(input).replace_extension(format == ExportFormat::kLrc ? ".lrc" : ".snc"));
 }
 
 // Whether `output` is one of the files the song was read from (by any name:
 // a link, another spelling of the path).
 bool IsAnInput(const std::string& output, const SongState& state, const std::string& input) {
-    struct stat target {};
-    if (::stat(output.c_str(), &target) != 0) {
-        return false;
-    }
     for (const std::string& path : {input, state.KasPath, state.LyricsPath}) {
-        struct stat info {};
-        if (!path.empty() && ::stat(path.c_str(), &info) == 0 && info.st_dev == target.st_dev &&
-            info.st_ino == target.st_ino) {
+        if (!path.empty() && IsSameFile(output, path)) {
             return true;
         }
     }

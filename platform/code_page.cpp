@@ -6,15 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "platform/unicode_text.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "platform/utf8_codec.h"
 
 namespace cantrel {
 
@@ -187,30 +182,6 @@ class MultiByteCodePage final : public TextCodec {
     std::string name_;
 };
 
-class Utf8Text final : public TextCodec {
-  public:
-    const std::string& Name() const override { return name_; }
-    std::u16string Decode(std::string_view bytes) const override { return FromUtf8(bytes); }
-    bool Encode(std::u16string_view text, std::string& out,
-                UnencodableCharacter& problem) const override {
-        // Only an unpaired surrogate has no UTF-8 form.
-        for (std::size_t k = 0; k < text.size(); ++k) {
-            char16_t unit = text[k];
-            if (U16_IS_LEAD(unit) && k + 1 < text.size() && U16_IS_TRAIL(text[k + 1])) {
-                ++k;
-            } else if (U16_IS_SURROGATE(unit)) {
-                problem = {k, unit};
-                return false;
-            }
-        }
-        out += ToUtf8(text);
-        return true;
-    }
-
-  private:
-    std::string name_ = "UTF-8";
-};
-
 }  // namespace
 
 std::unique_ptr<TextCodec> OpenCodePage(const std::string& name, std::string& error) {
@@ -223,40 +194,9 @@ std::unique_ptr<TextCodec> OpenCodePage(const std::string& name, std::string& er
         return std::make_unique<SingleByteCodePage>(name, converter.get());
     }
     if (ucnv_getType(converter.get()) == UCNV_UTF8) {
-        return std::make_unique<Utf8Text>();
+        return MakeUtf8Codec();
     }
     return std::make_unique<MultiByteCodePage>(name);
-}
-
-const TextCodec& Utf8Codec() {
-    static const Utf8Text codec;
-    return codec;
-}
-
-bool KeepsAscii(const TextCodec& codec) {
-    std::string bytes = "\r\n";
-    for (char c = ' '; c <= '~'; ++c) {
-        bytes += c;
-    }
-    const std::u16string text(bytes.begin(), bytes.end());
-    std::string encoded;
-    UnencodableCharacter problem;
-    return codec.Decode(bytes) == text && codec.Encode(text, encoded, problem) && encoded == bytes;
-}
-
-std::string ChooseCodePageName(const std::optional<std::string>& explicitChoice) {
-    if (explicitChoice && !explicitChoice->empty()) {
-        return *explicitChoice;
-    }
-    if (const char* fromEnvironment = std::getenv("CANTREL_CODEPAGE");
-        fromEnvironment != nullptr && *fromEnvironment != '\0') {
-        return fromEnvironment;
-    }
-#ifdef _WIN32
-    return "windows-" + std::to_string(GetACP());
-#else
-    return "windows-1252";
-#endif
 }
 
 }  // namespace cantrel

@@ -1,8 +1,10 @@
 #include "platform/common_controls.h"
 
 #ifdef _WIN32
-#include <commctrl.h>
+// commctrl.h needs the types windows.h declares.
 #include <windows.h>
+
+#include <commctrl.h>
 #endif
 
 namespace cantrel {

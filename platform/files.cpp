@@ -80,15 +80,6 @@ bool ReadOpenFile(int fd, std::size_t expected, bool sizeKnown, std::string& byt
 
 }  // namespace
 
-std::string DescribeTooLarge(std::uint64_t size, std::uint64_t maxBytes) {
-    std::string text = "it holds " + std::to_string(size) + " bytes, more than the " +
-                       std::to_string(maxBytes) + " bytes";
-    if (maxBytes % (1 << 20) == 0) {
-        text += " (" + std::to_string(maxBytes >> 20) + " MB)";
-    }
-    return text + " such a file can sensibly hold";
-}
-
 namespace {
 
 std::string TooLarge(const std::string& path, std::uint64_t size, std::uint64_t maxBytes) {
@@ -129,6 +120,13 @@ ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, s
         return ExistingFileRead::kFailed;
     }
     return ExistingFileRead::kRead;
+}
+
+bool IsSameFile(const std::string& first, const std::string& second) {
+    struct stat one {};
+    struct stat other {};
+    return ::stat(first.c_str(), &one) == 0 && ::stat(second.c_str(), &other) == 0 &&
+           one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,

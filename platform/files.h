@@ -15,6 +15,10 @@ bool IsExistingFile(const std::string& path);
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
                    std::uint64_t maxBytes = UINT64_MAX);
 
+// Whether both paths name one existing file, by whatever names: a link,
+// another spelling of the path.
+bool IsSameFile(const std::string& first, const std::string& second);
+
 enum class ExistingFileRead { kRead, kMissing, kFailed };
 
 // Reads a file that passes the existence test above, in one go: kMissing

@@ -1,12 +1,10 @@
 #include "platform/kas_file_source.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/file_reading.h"
 
 namespace cantrel {
 
@@ -15,35 +13,6 @@ std::string CannotReadKas(const std::string& path, int error) {
            (error == ENOENT ? std::string("it does not exist")
                             : std::string(std::strerror(error))) +
            ".";
-}
-
-std::unique_ptr<KasFileSource> KasFileSource::Open(const std::string& path, std::string& error) {
-    if (path.empty()) {
-        error = "No karaoke file is open.";
-        return nullptr;
-    }
-    const std::string quoted = "Cannot read the karaoke file \"" + path + "\": ";
-    // Opening without blocking, so a pipe in the file's place cannot hang us
-    // before the check below turns it away.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = CannotReadKas(path, errno);
-        return nullptr;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = quoted + (S_ISDIR(info.st_mode) ? "it is a folder." : "it is not a normal file.");
-        ::close(fd);
-        return nullptr;
-    }
-    return std::unique_ptr<KasFileSource>(
-        new KasFileSource(fd, static_cast<std::uint64_t>(info.st_size)));
-}
-
-KasFileSource::~KasFileSource() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
 }
 
 bool KasFileSource::AtEnd() {
@@ -61,11 +30,8 @@ bool KasFileSource::Fill() {
     blockStart_ = position_;
     std::size_t filled = 0;
     while (filled < blockCapacity_) {
-        ssize_t n = ::pread(fd_, block_.get() + filled, blockCapacity_ - filled,
-                            static_cast<off_t>(blockStart_ + filled));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
+        const std::int64_t n =
+            ReadFileAt(fd_, block_.get() + filled, blockCapacity_ - filled, blockStart_ + filled);
         if (n <= 0) {
             break;
         }

@@ -1,12 +1,9 @@
 #include "platform/player_lyrics_folder.h"
 
-#include <unicode/utf8.h>
-
 #include <cstdint>
 #include <vector>
 
-#include "platform/wine_paths.h"
-#include "platform/wine_registry.h"
+#include "platform/unicode_text.h"
 
 namespace cantrel {
 
@@ -18,13 +15,9 @@ constexpr std::size_t kProgramPartLength = 14;
 // as a character of its own, so no byte of the command is lost or changed.
 std::vector<std::size_t> CharacterStarts(const std::string& text) {
     std::vector<std::size_t> starts;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<std::int64_t>(text.size());
-    for (std::int64_t i = 0; i < length;) {
-        starts.push_back(static_cast<std::size_t>(i));
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        (void)c;
+    for (std::size_t i = 0; i < text.size();) {
+        starts.push_back(i);
+        NextUtf8Character(text, i);
     }
     return starts;
 }
@@ -39,24 +32,6 @@ std::optional<std::string> PlayerLyricsFolder(RegistryApi& registry) {
         return std::nullopt;
     }
     return command.substr(0, starts[starts.size() - kProgramPartLength]) + "lyrics\\";
-}
-
-std::optional<std::filesystem::path> PlayerLyricsStartFolder(
-    const std::filesystem::path& winePrefix) {
-    WineRegistry registry(winePrefix);
-    std::optional<std::string> folder = PlayerLyricsFolder(registry);
-    if (!folder) {
-        return std::nullopt;
-    }
-    return MapWindowsFolder(winePrefix, *folder);
-}
-
-std::optional<std::filesystem::path> PlayerLyricsStartFolder() {
-    std::optional<std::filesystem::path> prefix = WinePrefixFromEnvironment();
-    if (!prefix) {
-        return std::nullopt;
-    }
-    return PlayerLyricsStartFolder(*prefix);
 }
 
 }  // namespace cantrel

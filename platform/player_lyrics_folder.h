@@ -17,13 +17,17 @@ namespace cantrel {
 std::optional<std::string> PlayerLyricsFolder(RegistryApi& registry);
 
 // Where the open dialog should start: the player's lyrics folder on this
-// machine, found through the Wine prefix's registry and drives. Nothing when
-// the player is not installed there or its folder does not exist, and the
-// dialog then starts wherever the system's default is.
+// machine. Nothing when the player is not installed or its folder does not
+// exist, and the dialog then starts wherever the system's default is. On
+// Windows the folder comes from the registry itself; elsewhere the player
+// runs under Wine, and the folder is found through the prefix chosen as Wine
+// would choose it ($WINEPREFIX, else ~/.wine).
+std::optional<std::filesystem::path> PlayerLyricsStartFolder();
+
+#ifndef _WIN32
+// The same through a given Wine prefix's registry and drives.
 std::optional<std::filesystem::path> PlayerLyricsStartFolder(
     const std::filesystem::path& winePrefix);
-// The same, in the prefix chosen as Wine would choose it ($WINEPREFIX, else
-// ~/.wine).
-std::optional<std::filesystem::path> PlayerLyricsStartFolder();
+#endif
 
 }  // namespace cantrel

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -113,8 +112,10 @@ class PreparedFile {
     // The empty file found at Begin under kKeepUnlessEmpty, replaced only if
     // it is still that same empty file at the commit.
     bool onlyIfStillEmpty_ = false;
-    dev_t emptyDevice_ = 0;
-    ino_t emptyInode_ = 0;
+    // Which file that was: its device and inode (on Windows its volume's
+    // serial number and its file index).
+    std::uint64_t emptyDevice_ = 0;
+    std::uint64_t emptyInode_ = 0;
 };
 
 // Where this run found a file system that can neither link nor rename

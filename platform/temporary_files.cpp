@@ -11,25 +11,18 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <ctime>
-#include <functional>
 #include <mutex>
-#include <random>
 #include <system_error>
 #include <thread>
 #include <unordered_set>
 
 #include "platform/path_text.h"
+#include "platform/temporary_names.h"
 
 namespace cantrel {
 
 namespace {
-
-constexpr std::size_t kSuffixLength = 8;
-constexpr char kSuffixLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-// The longest name most file systems take (ext4, XFS, Btrfs, tmpfs...).
-constexpr std::size_t kLongestName = NAME_MAX;
 
 // When this run began: a temporary written since then may be another run's
 // that has not taken its lock yet.
@@ -47,41 +40,6 @@ struct Registry {
 Registry& Live() {
     static Registry registry;
     return registry;
-}
-
-// "." + the target's name, cut (between characters) so that the whole
-// temporary name fits, + ".".
-std::string PrefixFor(std::string_view name) {
-    const std::size_t room = kLongestName - 2 - kSuffixLength;
-    std::size_t keep = std::min(name.size(), room);
-    if (keep < name.size()) {
-        while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
-            --keep;
-        }
-    }
-    std::string prefix = ".";
-    prefix.append(name.substr(0, keep));
-    prefix += '.';
-    return prefix;
-}
-
-bool IsSuffix(std::string_view text) {
-    return text.size() == kSuffixLength && std::all_of(text.begin(), text.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-           });
-}
-
-std::string RandomSuffix() {
-    static std::atomic<unsigned long> counter{0};
-    thread_local std::mt19937_64 random{std::random_device{}() ^
-                                        std::hash<std::thread::id>{}(std::this_thread::get_id())};
-    std::uint64_t bits = random() ^ counter++;
-    std::string suffix;
-    for (std::size_t k = 0; k < kSuffixLength; ++k) {
-        suffix += kSuffixLetters[bits % 36];
-        bits /= 36;
-    }
-    return suffix;
 }
 
 bool WrittenBeforeThisRun(const struct stat& info) {
@@ -125,9 +83,9 @@ std::vector<std::string> NamesStartingWith(const std::string& folder, const std:
 
 int CreateTemporary(const std::string& folder, std::string_view name, unsigned mode,
                     std::string& path) {
-    const std::string prefix = PrefixFor(name);
+    const std::string prefix = TemporaryPrefixFor(name);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        path = JoinPath(folder, prefix + RandomSuffix());
+        path = JoinPath(folder, prefix + RandomTemporarySuffix());
         Registry& live = Live();
         // Made and remembered in one step, so an interrupt either sees it or
         // finds nothing on the disk.
@@ -163,15 +121,9 @@ void RemoveTemporary(const std::string& path) {
     live.paths.erase(path);
 }
 
-bool IsTemporaryOf(std::string_view candidate, std::string_view name) {
-    const std::string prefix = PrefixFor(name);
-    return candidate.size() == prefix.size() + kSuffixLength && candidate.starts_with(prefix) &&
-           IsSuffix(candidate.substr(prefix.size()));
-}
-
 std::size_t RemoveStaleTemporaries(const std::string& folder, std::string_view name,
                                    const std::vector<std::string>* sortedNames) {
-    const std::string prefix = PrefixFor(name);
+    const std::string prefix = TemporaryPrefixFor(name);
     std::vector<std::string> found;
     if (sortedNames != nullptr) {
         for (auto it = std::lower_bound(sortedNames->begin(), sortedNames->end(), prefix);

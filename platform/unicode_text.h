@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@ void ToUtf8Pieces(std::u16string_view text, const std::function<void(std::string
 std::u16string FromUtf8(std::string_view text);
 
 bool IsValidUtf8(std::string_view bytes);
+
+// The character whose UTF-8 form starts at `index`, which is moved past it.
+// Bytes that are not UTF-8 give -1, and `index` then skips the longest part
+// that could have begun a character (at least one byte), as the Unicode
+// standard recommends and as every converter here counts replacements.
+std::int32_t NextUtf8Character(std::string_view text, std::size_t& index);
 bool IsAscii(std::string_view bytes);
 
 }  // namespace cantrel

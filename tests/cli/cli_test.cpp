@@ -233,6 +233,9 @@ TEST_F(CliTest, TheCodePageDecidesHowBytesAreRead) {
     EXPECT_EQ(run.out, "[00:01.00]\xC0\xF5 \xE0\xE1\xE2\r\n[00:02.00]\xC2\xEE \xE2\xE3\xE4\r\n");
 }
 
+#ifndef _WIN32
+// Windows takes the separator from the user's regional settings, which no
+// environment variable changes; the locale is built with Linux's localedef.
 TEST_F(CliTest, ThePercentageFollowsTheLocaleAndTagsNeverDo) {
     // A German locale, built here so the test needs nothing installed beyond
     // Debian's locale sources (package locales).
@@ -251,6 +254,7 @@ TEST_F(CliTest, ThePercentageFollowsTheLocaleAndTagsNeverDo) {
     run = testing::RunProgram(kCli, {"tag", kDemo, "--json"}, {"LC_ALL=C"});
     EXPECT_EQ(nlohmann::json::parse(run.out)["match"], "95.0% Match");
 }
+#endif
 
 }  // namespace
 }  // namespace cantrel

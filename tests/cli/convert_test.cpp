@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 #include "support/kas_bytes.h"
@@ -125,7 +124,7 @@ TEST_F(ConvertTest, OutDirKeepsTheFoldersBelowEachPath) {
     std::vector<std::string> written;
     for (const auto& entry : fs::recursive_directory_iterator(Path("out"))) {
         if (entry.is_regular_file()) {
-            written.push_back(entry.path().lexically_relative(Path("out")).string());
+            written.push_back(entry.path().lexically_relative(Path("out")).generic_string());
         }
     }
     std::sort(written.begin(), written.end());
@@ -177,7 +176,15 @@ TEST_F(ConvertTest, OneJobOrTwoGiveTheSameOutputsAndReport) {
         }
         outputs[jobs - 1] = all;
         std::string text = ReadBytes(report);
-        reports[jobs - 1] = std::regex_replace(text, std::regex(out), "OUT");
+        // The folder as the JSON report writes it (a Windows path's "\\"
+        // doubled), taken literally.
+        const std::string inJson = nlohmann::json(out).dump();
+        const std::string folderText = inJson.substr(1, inJson.size() - 2);
+        for (std::size_t at = text.find(folderText); at != std::string::npos;
+             at = text.find(folderText, at)) {
+            text.replace(at, folderText.size(), "OUT");
+        }
+        reports[jobs - 1] = text;
     }
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_EQ(reports[0], reports[1]);

@@ -27,7 +27,11 @@ TEST(ExistenceTest, OnlyAVisibleNormalFileExists) {
     EXPECT_FALSE(IsExistingFile(folder.PathOf("song.tx?")));
     EXPECT_FALSE(IsExistingFile(folder.PathOf("missing.txt")));
     EXPECT_FALSE(IsExistingFile(""));
+#ifdef _WIN32
+    EXPECT_TRUE(IsExistingFile(folder.Write("odd [name].txt", "x")));  // no "*?" on Windows
+#else
     EXPECT_TRUE(IsExistingFile(folder.Write("odd *?[name].txt", "x")));
+#endif
 }
 
 TEST(ReadWholeFileTest, ReadsBytesOrSaysWhy) {
@@ -51,7 +55,9 @@ TEST(ReadExistingFileTest, ReadsOnlyWhatPassesTheExistenceTest) {
     EXPECT_EQ(bytes, "words\r\n");
     folder.Write(".hidden.txt", "x");
     fs::create_directory(folder.Path() / "folder.txt");
+#ifndef _WIN32
     ASSERT_EQ(::mkfifo(folder.PathOf("pipe.txt").c_str(), 0600), 0);
+#endif
     // None of these is a lyrics file; the pipe must not hang the reading.
     for (const char* name :
          {"missing.txt", ".hidden.txt", "folder.txt", "pipe.txt", "song.txt/inside"}) {

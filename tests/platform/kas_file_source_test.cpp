@@ -35,8 +35,13 @@ TEST(KasFileSourceTest, ExplainsWhyAFileCannotBeRead) {
     EXPECT_EQ(KasFileSource::Open(folder.Path().string(), error), nullptr);
     EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
     // A pipe in the file's place is refused at once rather than waited on.
-    ASSERT_EQ(::mkfifo(folder.PathOf("pipe.KAS").c_str(), 0600), 0);
-    EXPECT_EQ(KasFileSource::Open(folder.PathOf("pipe.KAS"), error), nullptr);
+#ifdef _WIN32
+    const std::string pipe = "NUL";  // Windows has no pipes in folders; a device will do
+#else
+    const std::string pipe = folder.PathOf("pipe.KAS");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+#endif
+    EXPECT_EQ(KasFileSource::Open(pipe, error), nullptr);
     EXPECT_NE(error.find("not a normal file"), std::string::npos) << error;
 }
 

@@ -327,43 +327,6 @@ TEST(PreparedFileTest, AnEmptyOutputFilledInMeanwhileIsKept) {
     EXPECT_EQ(ReadBytes(other), "written again");
 }
 
-TEST(TemporaryFilesTest, OnlyTemporariesOfAKilledRunAreRemoved) {
-    TempFolder folder;
-    auto temporary = [&](const std::string& name, bool old) {
-        const std::string path = folder.Write(name, "half");
-        if (old) {
-            utimbuf longAgo{1000000000, 1000000000};
-            ::utime(path.c_str(), &longAgo);
-        }
-        return path;
-    };
-    temporary(".song.lrc.k3x9q2ab", true);   // left by a killed run
-    temporary(".song.lrc.k3x9q2", true);     // not our pattern
-    temporary(".song.lrc.K3X9Q2AB", true);   // nor this
-    temporary(".other.lrc.k3x9q2ab", true);  // another output's
-    temporary(".song.lrc.fresh000", false);  // another run's, just begun
-    const std::string held = temporary(".song.lrc.held0000", true);
-    const int holder = ::open(held.c_str(), O_RDONLY);  // a run still writing it
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-
-    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "song.lrc"), 1u);
-    ::close(holder);
-    EXPECT_EQ(
-        NamesIn(folder),
-        (std::vector<std::string>{".other.lrc.k3x9q2ab", ".song.lrc.K3X9Q2AB", ".song.lrc.fresh000",
-                                  ".song.lrc.held0000", ".song.lrc.k3x9q2"}));
-
-    // The same through a listing the caller already has.
-    std::vector<std::string> names = NamesIn(folder);
-    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "song.lrc", &names), 1u);  // held
-    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "other.lrc", &names), 1u);
-
-    // A name at the limit has its temporaries cut to fit.
-    const std::string longName = std::string(251, 'n') + ".lrc";
-    EXPECT_TRUE(IsTemporaryOf("." + longName.substr(0, 245) + ".abcdefgh", longName));
-    EXPECT_FALSE(IsTemporaryOf("." + longName + ".abcdefgh", longName));
-}
-
 TEST(DiskFlusherTest, AFailedFlushNamesWhatMayNotBeOnTheDisk) {
     TempFolder folder;
     std::string error;

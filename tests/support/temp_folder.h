@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/native_path.h"
+
 namespace cantrel::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything
@@ -18,7 +20,9 @@ class TempFolder {
     const std::filesystem::path& Path() const { return path_; }
     // Writes `bytes` to a file in the folder and returns its full path.
     std::string Write(const std::string& name, std::string_view bytes) const;
-    std::string PathOf(const std::string& name) const { return (path_ / name).string(); }
+    std::string PathOf(const std::string& name) const {
+        return Utf8FromPath(path_ / PathFromUtf8(name));
+    }
 
   private:
     std::filesystem::path path_;

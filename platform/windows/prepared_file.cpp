@@ -1,0 +1,386 @@
+#include "platform/prepared_file.h"
+
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/path_text.h"
+#include "platform/temporary_files.h"
+#include "platform/windows/wide_text.h"
+
+namespace cantrel {
+
+namespace {
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
+
+std::string WindowsReason(DWORD error) {
+    return Reason(ErrnoFromWindows(error));
+}
+
+HANDLE HandleOf(int fd) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+// Which file a path names now: its volume's serial number and its index on
+// the volume, with its size and attributes.
+struct Identity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    std::uint64_t size = 0;
+    DWORD attributes = 0;
+};
+
+bool IdentityOf(const std::string& path, Identity& identity, DWORD& error) {
+    const HANDLE file = CreateFileW(WidePath(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(file, &info);
+    error = ok ? ERROR_SUCCESS : GetLastError();
+    CloseHandle(file);
+    identity.volume = info.dwVolumeSerialNumber;
+    identity.index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+    identity.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+    identity.attributes = info.dwFileAttributes;
+    return ok;
+}
+
+bool IsMissing(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// The file a symbolic link (or other reparse point) finally leads to, as
+// the system resolves it; the path itself when it leads nowhere.
+std::string FinalPath(const std::string& path) {
+    const HANDLE file = CreateFileW(WidePath(path).c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return path;
+    }
+    std::wstring final(32768, L'\0');
+    const DWORD n = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
+                                              FILE_NAME_NORMALIZED);
+    CloseHandle(file);
+    if (n == 0 || n >= final.size()) {
+        return path;
+    }
+    final.resize(n);
+    return Utf8(final);
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes, DWORD& error) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
+            error = GetLastError();
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+// A device the user may name as an output: NUL or a console.
+bool IsCharacterDevice(const std::string& path) {
+    const HANDLE file =
+        CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool device = GetFileType(file) == FILE_TYPE_CHAR;
+    CloseHandle(file);
+    return device;
+}
+
+}  // namespace
+
+// Every Windows file system renames without replacing (MoveFileExW without
+// MOVEFILE_REPLACE_EXISTING), so no folder ever needs the empty claim.
+std::string FolderWithoutSafeNaming() {
+    return {};
+}
+
+PreparedFile::PreparedFile(PreparedFile&& other) noexcept {
+    *this = std::move(other);
+}
+
+PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        shownPath_ = std::move(other.shownPath_);
+        target_ = std::move(other.target_);
+        temporary_ = std::exchange(other.temporary_, std::string());
+        folder_ = std::move(other.folder_);
+        kind_ = std::exchange(other.kind_, Kind::kNone);
+        fd_ = std::exchange(other.fd_, -1);
+        mode_ = other.mode_;
+        existing_ = other.existing_;
+        targetExisted_ = other.targetExisted_;
+        replacesContents_ = other.replacesContents_;
+        keptExisting_ = other.keptExisting_;
+        onlyIfStillEmpty_ = other.onlyIfStillEmpty_;
+        emptyDevice_ = other.emptyDevice_;
+        emptyInode_ = other.emptyInode_;
+    }
+    return *this;
+}
+
+PreparedFile::~PreparedFile() {
+    Discard();
+}
+
+void PreparedFile::Discard() {
+    // The temporary was opened to allow deletion: its name goes now, the
+    // file when it is closed.
+    if (!temporary_.empty()) {
+        RemoveTemporary(temporary_);
+        temporary_.clear();
+    }
+    if (fd_ >= 0) {
+        _close(fd_);
+        fd_ = -1;
+    }
+    kind_ = Kind::kNone;
+}
+
+std::string PreparedFile::Failure(const std::string& reason) const {
+    return "Cannot write " + Quoted(shownPath_) + ": " + reason + ".";
+}
+
+bool PreparedFile::Prepare(const std::string& path, std::string_view bytes,
+                           const WriteOptions& options, bool flush, std::string& error) {
+    return Begin(path, options, error) && Append(bytes, error) && Finish(flush, error);
+}
+
+bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, std::string& error) {
+    Discard();
+    targetExisted_ = replacesContents_ = keptExisting_ = onlyIfStillEmpty_ = false;
+    if (path.empty()) {
+        error = "No file name was given.";
+        return false;
+    }
+    shownPath_ = path;
+    target_ = path;
+    existing_ = options.existing;
+
+    if (options.deviceAllowed && IsCharacterDevice(path)) {
+        return OpenInPlace(error);
+    }
+    // One look at the target decides everything below. A missing folder is
+    // reported when the file cannot be made there.
+    Identity info;
+    bool exists = false;
+    if (!options.knownAbsent) {
+        DWORD lookError = ERROR_SUCCESS;
+        if (IdentityOf(path, info, lookError)) {
+            exists = true;
+        } else if (!IsMissing(lookError)) {
+            error = Failure(WindowsReason(lookError));
+            return false;
+        }
+    }
+    if (exists && (info.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        // A link stays; what it leads to is what gets written.
+        target_ = FinalPath(path);
+    }
+    if (exists) {
+        if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            error = Failure("it is a folder");
+            return false;
+        }
+        if ((info.attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+            error = Failure("it is a device, not a regular file");
+            return false;
+        }
+        if (existing_ == ExistingTarget::kKeep ||
+            (existing_ == ExistingTarget::kKeepUnlessEmpty && info.size > 0)) {
+            keptExisting_ = true;
+            return false;
+        }
+        if ((info.attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            error = Failure("the file is read-only");
+            return false;
+        }
+        onlyIfStillEmpty_ = existing_ == ExistingTarget::kKeepUnlessEmpty;
+        emptyDevice_ = info.volume;
+        emptyInode_ = info.index;
+        targetExisted_ = true;
+        replacesContents_ = info.size > 0;
+    }
+    folder_ = FolderOf(target_);
+    fd_ = CreateTemporary(folder_, NameOf(target_), 0, temporary_);
+    if (fd_ < 0) {
+        error = CreationFailure(errno);
+        temporary_.clear();
+        return false;
+    }
+    kind_ = Kind::kNamedTemporary;
+    return true;
+}
+
+bool PreparedFile::OpenInPlace(std::string& error) {
+    const HANDLE file =
+        CreateFileW(Wide(target_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        error = Failure(WindowsReason(GetLastError()));
+        return false;
+    }
+    fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), 0);
+    if (fd_ < 0) {
+        CloseHandle(file);
+        error = Failure(Reason(EMFILE));
+        return false;
+    }
+    kind_ = Kind::kInPlace;
+    folder_ = FolderOf(target_);
+    return true;
+}
+
+std::string PreparedFile::CreationFailure(int reason) const {
+    const DWORD attributes = GetFileAttributesW(WidePath(folder_).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return IsMissing(error) ? Failure("the folder " + Quoted(folder_) + " does not exist")
+                                : Failure(WindowsReason(error));
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return Failure(Quoted(folder_) + " is not a folder");
+    }
+    return Failure(Reason(reason));
+}
+
+bool PreparedFile::Append(std::string_view bytes, std::string& error) {
+    DWORD writeError = ERROR_INVALID_HANDLE;
+    if (fd_ < 0 || !WriteAll(HandleOf(fd_), bytes, writeError)) {
+        error = Failure(WindowsReason(writeError));
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool PreparedFile::Finish(bool flush, std::string& error) {
+    if (fd_ < 0) {
+        error = Failure("it was never opened");
+        return false;
+    }
+    if (kind_ == Kind::kInPlace) {
+        _close(fd_);
+        fd_ = -1;
+        return true;
+    }
+    // The file stays open, and so held, until it is committed.
+    if (flush && !FlushFileBuffers(HandleOf(fd_))) {
+        error =
+            Failure("its bytes could not be flushed to the disk: " + WindowsReason(GetLastError()));
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool PreparedFile::Commit(std::string& error) {
+    switch (kind_) {
+        case Kind::kNamedTemporary:
+            return CommitNamed(error);
+        case Kind::kInPlace:
+            kind_ = Kind::kNone;
+            return true;
+        case Kind::kUnnamed:
+        case Kind::kNone:
+            break;
+    }
+    error = Failure("it was not written");
+    return false;
+}
+
+bool PreparedFile::KeepWhatAppeared(std::string& error) {
+    const DWORD attributes = GetFileAttributesW(WidePath(target_).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0) {
+        keptExisting_ = true;
+        return true;
+    }
+    error = Failure("something that is not a regular file took its place meanwhile");
+    return false;
+}
+
+bool PreparedFile::CommitUnnamed(std::string& error) {
+    return CommitNamed(error);  // Windows has no files without a name
+}
+
+bool PreparedFile::CommitNamed(std::string& error) {
+    // A file being renamed must not be open; its bytes were flushed before.
+    _close(fd_);
+    fd_ = -1;
+    if (onlyIfStillEmpty_) {
+        // The empty file may have been filled in by hand while this one was
+        // written: then it is kept. Checked right before the rename.
+        Identity now;
+        DWORD lookError = ERROR_SUCCESS;
+        if (!IdentityOf(target_, now, lookError)) {
+            if (IsMissing(lookError)) {
+                return NameWithoutReplacing(error);
+            }
+            Discard();
+            error = Failure(WindowsReason(lookError));
+            return false;
+        }
+        if ((now.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || now.size != 0 ||
+            now.volume != emptyDevice_ || now.index != emptyInode_) {
+            Discard();
+            return KeepWhatAppeared(error);
+        }
+    } else if (!targetExisted_ && existing_ != ExistingTarget::kReplace) {
+        return NameWithoutReplacing(error);
+    }
+    // Atomic on the file systems Windows writes to: the target holds either
+    // its old bytes or all of the new ones, and write-through returns only
+    // once the new name is on the disk.
+    if (!MoveFileExW(WidePath(temporary_).c_str(), WidePath(target_).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD reason = GetLastError();
+        Discard();
+        error = Failure(WindowsReason(reason));
+        return false;
+    }
+    ForgetTemporary(temporary_);
+    temporary_.clear();
+    Discard();
+    return true;
+}
+
+bool PreparedFile::NameWithoutReplacing(std::string& error) {
+    // Without MOVEFILE_REPLACE_EXISTING the rename fails, and leaves it be,
+    // when anything has taken the target's name meanwhile.
+    if (MoveFileExW(WidePath(temporary_).c_str(), WidePath(target_).c_str(),
+                    MOVEFILE_WRITE_THROUGH)) {
+        ForgetTemporary(temporary_);
+        temporary_.clear();
+        Discard();
+        return true;
+    }
+    const DWORD reason = GetLastError();
+    Discard();
+    if (reason == ERROR_ALREADY_EXISTS || reason == ERROR_FILE_EXISTS) {
+        return KeepWhatAppeared(error);
+    }
+    error = Failure(WindowsReason(reason));
+    return false;
+}
+
+}  // namespace cantrel

@@ -1,0 +1,85 @@
+#include "platform/temporary_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <utime.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace cantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+std::vector<std::string> NamesIn(const TempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(TemporaryFilesTest, OnlyTemporariesOfAKilledRunAreRemoved) {
+    TempFolder folder;
+    auto temporary = [&](const std::string& name, bool old) {
+        const std::string path = folder.Write(name, "half");
+        if (old) {
+            utimbuf longAgo{1000000000, 1000000000};
+            ::utime(path.c_str(), &longAgo);
+        }
+        return path;
+    };
+    temporary(".song.lrc.k3x9q2ab", true);  // left by a killed run
+    temporary(".song.lrc.k3x9q2", true);    // not our pattern
+#ifndef _WIN32
+    // Nor this; on Windows it would be the first file again, as names there
+    // ignore case.
+    temporary(".song.lrc.K3X9Q2AB", true);
+#endif
+    temporary(".other.lrc.k3x9q2ab", true);  // another output's
+    temporary(".song.lrc.fresh000", false);  // another run's, just begun
+    const std::string held = temporary(".song.lrc.held0000", true);
+    // A run still writing it: it holds a lock on it, and on Windows merely
+    // having it open is enough, since the removal asks to share it with none.
+    const int holder = ::open(held.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+#ifndef _WIN32
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+#endif
+
+    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "song.lrc"), 1u);
+    ::close(holder);
+    std::vector<std::string> left = {".other.lrc.k3x9q2ab", ".song.lrc.fresh000",
+                                     ".song.lrc.held0000", ".song.lrc.k3x9q2"};
+#ifndef _WIN32
+    left.insert(left.begin() + 1, ".song.lrc.K3X9Q2AB");
+#endif
+    EXPECT_EQ(NamesIn(folder), left);
+
+    // The same through a listing the caller already has.
+    std::vector<std::string> names = NamesIn(folder);
+    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "song.lrc", &names), 1u);  // held
+    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "other.lrc", &names), 1u);
+
+    // A name at the limit has its temporaries cut to fit.
+    const std::string longName = std::string(251, 'n') + ".lrc";
+    EXPECT_TRUE(IsTemporaryOf("." + longName.substr(0, 245) + ".abcdefgh", longName));
+    EXPECT_FALSE(IsTemporaryOf("." + longName + ".abcdefgh", longName));
+}
+
+}  // namespace
+}  // namespace cantrel

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/kas_file_source.h"
+#include "platform/native_path.h"
+#include "platform/prepared_file.h"
+#include "support/kas_bytes.h"
+#include "support/temp_folder.h"
+
+namespace cantrel {
+namespace {
+
+// Paths past the classic limit of 260 characters, with a non-ASCII name
+// on the way, are written, read and replaced like any other.
+TEST(LongPathTest, FilesBeyondTheClassicLimitAreWrittenReadAndReplaced) {
+    testing::TempFolder folder;
+    std::string deep = Utf8FromPath(folder.Path());
+    for (int k = 0; k < 8; ++k) {
+        deep += "\\" + std::string(40, static_cast<char>('a' + k)) + "\xC3\xA9";
+    }
+    ASSERT_GT(deep.size(), 300u);
+    std::error_code ec;
+    std::filesystem::create_directories(L"\\\\?\\" + PathFromUtf8(deep).wstring(), ec);
+    ASSERT_FALSE(ec) << ec.message();
+
+    const std::string lyrics = deep + "\\song.lrc";
+    std::string error;
+    ASSERT_TRUE(ReplaceFileContents(lyrics, "first", error)) << error;
+    ASSERT_TRUE(ReplaceFileContents(lyrics, "second", error)) << error;
+    EXPECT_TRUE(IsExistingFile(lyrics));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(lyrics, bytes, error)) << error;
+    EXPECT_EQ(bytes, "second");
+    EXPECT_EQ(WriteFileDurably(lyrics, "third", {ExistingTarget::kKeep}, error),
+              WriteOutcome::kKept);
+    ASSERT_EQ(ReadExistingFile(lyrics, bytes, error), ExistingFileRead::kRead);
+    EXPECT_EQ(bytes, "second");
+
+    const std::string kas = deep + "\\song.KAS";
+    ASSERT_TRUE(ReplaceFileContents(kas, testing::KasBytes({{0.2, "ab"}, {1.0, "cd"}}), error))
+        << error;
+    std::unique_ptr<KasFileSource> source = KasFileSource::Open(kas, error);
+    ASSERT_NE(source, nullptr) << error;
+    EXPECT_FALSE(source->HoldsNoRecords());
+}
+
+}  // namespace
+}  // namespace cantrel
