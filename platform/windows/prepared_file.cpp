@@ -113,35 +113,6 @@ std::string FolderWithoutSafeNaming() {
     return {};
 }
 
-PreparedFile::PreparedFile(PreparedFile&& other) noexcept {
-    *this = std::move(other);
-}
-
-PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
-    if (this != &other) {
-        Discard();
-        shownPath_ = std::move(other.shownPath_);
-        target_ = std::move(other.target_);
-        temporary_ = std::exchange(other.temporary_, std::string());
-        folder_ = std::move(other.folder_);
-        kind_ = std::exchange(other.kind_, Kind::kNone);
-        fd_ = std::exchange(other.fd_, -1);
-        mode_ = other.mode_;
-        existing_ = other.existing_;
-        targetExisted_ = other.targetExisted_;
-        replacesContents_ = other.replacesContents_;
-        keptExisting_ = other.keptExisting_;
-        onlyIfStillEmpty_ = other.onlyIfStillEmpty_;
-        emptyDevice_ = other.emptyDevice_;
-        emptyInode_ = other.emptyInode_;
-    }
-    return *this;
-}
-
-PreparedFile::~PreparedFile() {
-    Discard();
-}
-
 void PreparedFile::Discard() {
     // The temporary was opened to allow deletion: its name goes now, the
     // file when it is closed.
@@ -154,15 +125,6 @@ void PreparedFile::Discard() {
         fd_ = -1;
     }
     kind_ = Kind::kNone;
-}
-
-std::string PreparedFile::Failure(const std::string& reason) const {
-    return "Cannot write " + Quoted(shownPath_) + ": " + reason + ".";
-}
-
-bool PreparedFile::Prepare(const std::string& path, std::string_view bytes,
-                           const WriteOptions& options, bool flush, std::string& error) {
-    return Begin(path, options, error) && Append(bytes, error) && Finish(flush, error);
 }
 
 bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, std::string& error) {
