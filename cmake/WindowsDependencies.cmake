@@ -17,5 +17,14 @@ target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${CANTREL_HOST_HEADERS}
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${CANTREL_HOST_HEADERS})
 
+# The C and C++ runtimes and the threads library go inside each program, so
+# cantrel-cli.exe and the tests run on their own with no DLL beside them. A
+# program linked against Qt's DLLs sets CANTREL_SHARED_RUNTIME instead: Qt
+# uses the runtime DLLs, and one copy of the runtime in a process is safer
+# than two.
+foreach(flag IN ITEMS -static -static-libgcc -static-libstdc++)
+    add_link_options("$<$<NOT:$<BOOL:$<TARGET_PROPERTY:CANTREL_SHARED_RUNTIME>>>:${flag}>")
+endforeach()
+
 # GoogleTest from Debian's source package, built for the target with the tests.
 set(CANTREL_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources")

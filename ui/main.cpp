@@ -5,6 +5,7 @@
 
 #include "platform/code_page.h"
 #include "platform/locale_numbers.h"
+#include "platform/native_path.h"
 #include "platform/player_lyrics_folder.h"
 #include "ui/control_styles.h"
 #include "ui/frm_main.h"
@@ -12,11 +13,26 @@
 #include "ui/startup.h"
 #include "ui/window_icon.h"
 
-int main(int argc, char** argv) {
+#ifdef _WIN32
+#include "platform/windows/command_line.h"
+#endif
+
+int main([[maybe_unused]] int argc, char** argv) {
     // The whole command line is one path, so none of it may be taken for a
     // toolkit option: the toolkit sees the program's name alone.
+#ifdef _WIN32
+    // Windows passes the line itself, in UTF-16: taken whole, a path keeps
+    // every character and every blank.
+    const std::string commandLine = cantrel::ProcessArgumentsText();
+    const cantrel::StartRequest request = cantrel::RequestOf(commandLine);
+    if (request != cantrel::StartRequest::kWindow) {
+        cantrel::UseParentConsoleForOutput();
+    }
+#else
     const std::string commandLine = cantrel::CommandLineText(argc, argv);
-    switch (cantrel::RequestOf(commandLine)) {
+    const cantrel::StartRequest request = cantrel::RequestOf(commandLine);
+#endif
+    switch (request) {
         case cantrel::StartRequest::kVersion:
             std::cout << "cantrel " << CANTREL_VERSION << "\n";
             return std::cout.flush() ? 0 : 1;
@@ -45,7 +61,7 @@ int main(int argc, char** argv) {
     cantrel::FrmMain window(cantrel::FrmMainServices{
         messages, dialogs, settings, [] {
             std::optional<std::filesystem::path> folder = cantrel::PlayerLyricsStartFolder();
-            return folder ? folder->string() : std::string();
+            return folder ? cantrel::Utf8FromPath(*folder) : std::string();
         }});
     window.Initialize();
     window.Load(commandLine);

@@ -1,13 +1,21 @@
 #include "ui/qt_file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+
+#include "platform/path_text.h"
 
 namespace cantrel {
 
 namespace {
 
 QString CaseInsensitivePattern(const QString& pattern) {
+#ifdef _WIN32
+    // Windows' own dialog matches names without regard to case, and shows
+    // the pattern as given.
+    return pattern;
+#else
     QString result;
     for (QChar c : pattern) {
         if (c.isLetter() && c.toLower() != c.toUpper()) {
@@ -17,6 +25,7 @@ QString CaseInsensitivePattern(const QString& pattern) {
         }
     }
     return result;
+#endif
 }
 
 std::optional<std::string> Run(const FileDialogRequest& request, bool save) {
@@ -31,7 +40,9 @@ std::optional<std::string> Run(const FileDialogRequest& request, bool save) {
     if (files.isEmpty()) {
         return std::nullopt;
     }
-    return files.front().toStdString();
+    // The path as the system writes it (C:\Songs\song.KAS on Windows), as
+    // the caption and the messages show it.
+    return QDir::toNativeSeparators(files.front()).toStdString();
 }
 
 }  // namespace
@@ -47,9 +58,13 @@ QString NameFilter(const FileFilter& filter) {
 }
 
 void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save) {
+#ifndef _WIN32
     // Qt's own dialog, so the case-insensitive patterns behave the same on
     // every desktop; the pattern details stay hidden behind the description.
+    // On Windows the system's dialog is the one users know, and it already
+    // matches without regard to case.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+#endif
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (save) {
@@ -73,7 +88,7 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, 
     // the initial folder; with neither the toolkit's default folder stays.
     const QString fileName = QString::fromStdString(request.fileName);
     const QFileInfo file(fileName);
-    if (fileName.contains(QLatin1Char('/'))) {
+    if (LastSeparator(request.fileName) != std::string::npos) {
         dialog.setDirectory(file.absolutePath());
     } else if (!request.initialFolder.empty()) {
         dialog.setDirectory(QString::fromStdString(request.initialFolder));

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The Windows window as its users meet it: the program folder, copied into a
+# fresh Wine prefix that holds nothing else, runs on a real X server with a
+# window manager, driven by xdotool through the system's own dialogs.
+#   1. Started with the example song, the window is captioned with its path,
+#      and Export LRC through the Save dialog writes the bytes the Linux
+#      build writes.
+#   2. With a player registered as its installer registers it, the Open
+#      dialog starts in the player's lyrics folder: a bare name typed there
+#      opens the song in that folder.
+#   3. The window's tests, where Qt's test library was built, run under Wine
+#      with Windows' fonts and controls.
+#
+#   window_check.sh DIST_FOLDER LINUX_CLI EXAMPLES_FOLDER TESTS_FOLDER SHOTS_FOLDER
+# Screenshots of each step go to SHOTS_FOLDER, to be looked at.
+set -euo pipefail
+dist=$(realpath "$1")
+linux_cli=$(realpath "$2")
+examples=$(realpath "$3")
+tests=$4
+shots=$5
+mkdir -p "$shots"
+shots=$(realpath "$shots")
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    wineserver -k 2>/dev/null || true
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own.
+for number in $(seq 90 120); do
+    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
+done
+export DISPLAY=:$number
+Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+wineboot --init >/dev/null 2>&1 || true
+drive="$WINEPREFIX/drive_c"
+cp -r "$dist" "$drive/Cantrel"
+mkdir -p "$drive/Songs" "$drive/Out"
+cp "$examples/demo.KAS" "$examples/demo.txt" "$drive/Songs/"
+
+fail() {
+    echo "  FAILED: $*"
+    import -window root "$shots/failure.png" 2>/dev/null || true
+    echo "  (the screen at that moment: $shots/failure.png)"
+    exit 1
+}
+
+# The visible window with exactly this title, waited for.
+window_titled() {  # window_titled TITLE SECONDS
+    local deadline=$((SECONDS + $2)) id
+    while [ $SECONDS -lt $deadline ]; do
+        for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+            if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ]; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.3
+    done
+    return 1
+}
+
+gone() {  # gone WINDOW_ID SECONDS
+    local deadline=$((SECONDS + $2))
+    while [ $SECONDS -lt $deadline ]; do
+        xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+        sleep 0.3
+    done
+    return 1
+}
+
+press() {  # press WINDOW_ID KEY...
+    xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1"
+    xdotool key --clearmodifiers "${@:2}"
+}
+
+# Types into the focused box of a file dialog, replacing what it offers.
+type_file_name() {  # type_file_name DIALOG_ID TEXT
+    press "$1" ctrl+a
+    xdotool type --delay 20 "$2"
+    xdotool key Return
+}
+
+echo "  1. the example song, exported through the Save dialog"
+start=$SECONDS
+wine 'C:\Cantrel\cantrel.exe' 'C:\Songs\demo.KAS' >/dev/null 2>&1 &
+main=$(window_titled 'Cantrel V1.0 - C:\Songs\demo.KAS' 90) ||
+    fail "no window captioned \"Cantrel V1.0 - C:\\Songs\\demo.KAS\""
+echo "     the window came up captioned with the song's path in $((SECONDS - start)) s"
+sleep 1
+import -window root "$shots/1-window.png"
+press "$main" alt+l
+save=$(window_titled 'Save As...' 30) || fail "Export LRC showed no \"Save As...\" dialog"
+import -window root "$shots/2-save-dialog.png"
+type_file_name "$save" 'C:\Out\demo.lrc'
+gone "$save" 30 || fail "the Save dialog did not close"
+for _ in $(seq 50); do [ -f "$drive/Out/demo.lrc" ] && break; sleep 0.2; done
+[ -f "$drive/Out/demo.lrc" ] || fail "Export LRC wrote no C:\\Out\\demo.lrc"
+"$linux_cli" lrc "$examples/demo.KAS" -o "$work/linux.lrc" >/dev/null 2>&1
+cmp -s "$work/linux.lrc" "$drive/Out/demo.lrc" ||
+    fail "the window's LRC differs from the Linux build's"
+echo "     C:\\Out\\demo.lrc is byte for byte the Linux build's LRC ($(stat -c %s "$work/linux.lrc") bytes)"
+import -window root "$shots/3-exported.png"
+press "$main" alt+F4
+gone "$main" 30 || fail "the window did not close after its export"
+
+echo "  2. the Open dialog starts in the registered player's lyrics folder"
+wine reg add 'HKCR\elkas\shell\open\command' /ve /d 'C:\Karaoke Player\kplayer.exe %1' /f \
+    >/dev/null 2>&1
+mkdir -p "$drive/Karaoke Player/lyrics"
+cp "$examples/demo.KAS" "$drive/Karaoke Player/lyrics/Player Song.KAS"
+cp "$examples/demo.txt" "$drive/Karaoke Player/lyrics/Player Song.txt"
+wine 'C:\Cantrel\cantrel.exe' >/dev/null 2>&1 &
+main=$(window_titled 'Cantrel V1.0' 90) || fail "no window captioned \"Cantrel V1.0\""
+press "$main" alt+o
+open=$(window_titled 'Open' 30) || fail "Open Kas File showed no \"Open\" dialog"
+import -window root "$shots/4-open-dialog.png"
+type_file_name "$open" 'Player Song.KAS'
+window_titled 'Cantrel V1.0 - C:\Karaoke Player\lyrics\Player Song.KAS' 30 >/dev/null ||
+    fail "a bare name typed in the Open dialog did not open the song in the lyrics folder"
+echo "     a bare name typed there opened C:\\Karaoke Player\\lyrics\\Player Song.KAS"
+import -window root "$shots/5-opened-from-lyrics.png"
+wineserver -k 2>/dev/null || true
+
+if ls "$tests"/*_test.exe >/dev/null 2>&1; then
+    echo "  3. the window's tests under Wine"
+    # The tests find Qt's DLLs and plugins in the program folder.
+    cp "$tests"/*_test.exe "$drive/Cantrel/"
+    for test in "$drive"/Cantrel/*_test.exe; do
+        name=$(basename "$test" .exe)
+        (cd "$drive/Cantrel" && wine "./$name.exe") >"$work/$name.log" 2>&1 || {
+            cat "$work/$name.log"
+            fail "$name failed under Wine"
+        }
+        echo "     $name: $(grep -E '^Totals:' "$work/$name.log")"
+    done
+fi
+echo "  screenshots: $shots"
