@@ -1,6 +1,7 @@
 #include "ui/frm_main.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -301,7 +302,9 @@ std::optional<std::string> DroppedKasFile(const QMimeData* data) {
     if (QFileInfo(path).suffix().compare(QStringLiteral("KAS"), Qt::CaseInsensitive) != 0) {
         return std::nullopt;
     }
-    return path.toStdString();
+    // As the system writes paths (C:\Songs\song.KAS on Windows), as the open
+    // dialog answers them and the caption shows them.
+    return QDir::toNativeSeparators(path).toStdString();
 }
 
 }  // namespace

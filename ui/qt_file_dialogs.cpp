@@ -13,8 +13,12 @@ namespace {
 QString CaseInsensitivePattern(const QString& pattern) {
 #ifdef _WIN32
     // Windows' own dialog matches names without regard to case, and shows
-    // the pattern as given.
-    return pattern;
+    // the description, not the pattern. The pattern is lower-cased because
+    // Wine's save dialog adds the pattern's extension to any name whose
+    // extension differs from it in case, and the names the window proposes
+    // end in ".lrc" and ".snc": accepted as offered, "song.lrc" would be
+    // saved as "song.lrc.LRC".
+    return pattern.toLower();
 #else
     QString result;
     for (QChar c : pattern) {

@@ -15,17 +15,47 @@ foreach(k RANGE ${last})
     file(COPY ${plugin} DESTINATION ${DIST}/${folder})
 endforeach()
 
-set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM "windows+pe")
-set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL "objdump")
-set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND ${OBJDUMP})
-file(GET_RUNTIME_DEPENDENCIES
-    EXECUTABLES ${PROGRAMS}
-    MODULES ${PLUGINS}
-    DIRECTORIES ${SEARCH}
-    RESOLVED_DEPENDENCIES_VAR found
-    UNRESOLVED_DEPENDENCIES_VAR system
-    # Windows' API sets are names, not files.
-    PRE_EXCLUDE_REGEXES "^api-ms-" "^ext-ms-")
+# Windows matches DLL names without regard to case, and the import tables
+# name them as they please ("QT6CORE.dll"), so the folders' DLLs are known
+# by their lower-cased names. (CMake's own dependency walk looks them up
+# with the case of the import table, which finds nothing on Linux.)
+set(known "")
+foreach(folder IN LISTS SEARCH)
+    file(GLOB dlls ${folder}/*.dll)
+    foreach(dll IN LISTS dlls)
+        cmake_path(GET dll FILENAME name)
+        string(TOLOWER "${name}" name)
+        if(NOT DEFINED path_of_${name})
+            set(path_of_${name} ${dll})
+        endif()
+    endforeach()
+endforeach()
+
+set(pending ${PROGRAMS} ${PLUGINS})
+set(seen "")
+set(found "")
+set(system "")
+while(pending)
+    list(POP_FRONT pending binary)
+    execute_process(COMMAND ${OBJDUMP} -p ${binary} OUTPUT_VARIABLE imports
+                    COMMAND_ERROR_IS_FATAL ANY)
+    string(REGEX MATCHALL "DLL Name: [^\n]+" names "${imports}")
+    foreach(line IN LISTS names)
+        string(REGEX REPLACE "DLL Name: " "" name "${line}")
+        string(STRIP "${name}" name)
+        string(TOLOWER "${name}" name)
+        if(name IN_LIST seen)
+            continue()
+        endif()
+        list(APPEND seen ${name})
+        if(DEFINED path_of_${name})
+            list(APPEND found ${path_of_${name}})
+            list(APPEND pending ${path_of_${name}})
+        else()
+            list(APPEND system ${name})
+        endif()
+    endforeach()
+endwhile()
 file(COPY ${found} DESTINATION ${DIST})
 
 # The folder's own programs and DLLs, without their symbol tables: a third

@@ -8,7 +8,9 @@ namespace cantrel {
 
 namespace {
 
-bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t';
+}
 
 }  // namespace
 
@@ -28,7 +30,9 @@ std::string ArgumentsText(std::wstring_view commandLine) {
     return Utf8(commandLine.substr(at));
 }
 
-std::string ProcessArgumentsText() { return ArgumentsText(GetCommandLineW()); }
+std::string ProcessArgumentsText() {
+    return ArgumentsText(GetCommandLineW());
+}
 
 void UseParentConsoleForOutput() {
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);

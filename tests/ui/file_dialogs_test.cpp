@@ -89,6 +89,14 @@ class FileDialogsTest : public QObject {
 
     void qtFiltersMatchWithoutRegardToCase() {
         const QString filter = NameFilter({"Karaoke Files (*.KAS)", "*.KAS;*.k2"});
+#ifdef _WIN32
+        // The system's dialog matches without regard to case by itself. The
+        // patterns are lower-cased, as the names the window proposes are:
+        // Wine's save dialog adds the pattern's extension to a name whose
+        // extension differs from it in case.
+        QCOMPARE(filter, QStringLiteral("Karaoke Files (*.KAS) (*.kas *.k2)"));
+        return;
+#endif
         QCOMPARE(filter, QStringLiteral("Karaoke Files (*.KAS) (*.[kK][aA][sS] *.[kK]2)"));
         // The patterns the dialog applies are those of the last parentheses.
         const QString inside = filter.section(QLatin1Char('('), -1).chopped(1);
@@ -126,8 +134,12 @@ class FileDialogsTest : public QObject {
             QCOMPARE(QDir(dialog.directory()).absolutePath(), QDir(folder).absolutePath());
             QCOMPARE(dialog.defaultSuffix(), QStringLiteral("KAS"));
             QCOMPARE(dialog.windowTitle(), systemTitle);
+#ifdef _WIN32
+            QCOMPARE(dialog.selectedNameFilter(), NameFilter(request.filter));
+#else
             // The patterns stay behind the description the user reads.
             QCOMPARE(dialog.selectedNameFilter(), QStringLiteral("Karaoke Files (*.KAS)"));
+#endif
         }
         // A bare name opens in the initial folder; the save dialog asks before
         // overwriting only when told to.
@@ -165,6 +177,9 @@ class FileDialogsTest : public QObject {
     }
 
     void qtDialogAnswersWhatIsTypedWhole() {
+#ifdef _WIN32
+        QSKIP("Windows shows the system's dialog; tests/windows/window_check.sh drives it");
+#endif
         QFETCH(bool, save);
         QFETCH(QString, typed);
         QFETCH(int, boxAnswer);

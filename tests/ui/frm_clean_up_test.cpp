@@ -121,6 +121,9 @@ class FrmCleanUpTest : public QObject {
                 dialog.close();
                 break;
             default:
+                // Shortcuts reach only the active window, which a real
+                // window system makes it only some time after the request.
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
                 QTest::keyClick(&dialog, Qt::Key_C, Qt::AltModifier);
         }
         QTRY_VERIFY(!dialog.isVisible());
@@ -205,6 +208,8 @@ class FrmCleanUpTest : public QObject {
             if (useEnter) {
                 QTest::keyClick(Control<QLineEdit>(dialog, "txtSec1"), Qt::Key_Return);
             } else {
+                dialog.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&dialog));
                 QTest::keyClick(&dialog, Qt::Key_A, Qt::AltModifier);
             }
             QTRY_VERIFY(!dialog.isVisible());

@@ -354,7 +354,8 @@ class FrmMainTest : public QObject {
         const std::string kas = folder_->Write(testing::DeepName(*folder_, 300, "deep.KAS"),
                                                KasBytes({{1, "Aa"}, {2, "Zz"}, {3, "Cc"}}));
         QCOMPARE(kas.size(), 300u);
-        QVERIFY(std::count(kas.begin(), kas.end(), '/') >= 8);
+        QVERIFY(std::count_if(kas.begin(), kas.end(),
+                              [](char c) { return c == '/' || c == '\\'; }) >= 8);
         const std::string stem = kas.substr(0, kas.size() - 3);
         folder_->Write(testing::DeepName(*folder_, 300, "deep.txt"),
                        "Aa one\r\nBb two\r\nCc three\r\n");

@@ -3,8 +3,8 @@
 # fresh Wine prefix that holds nothing else, runs on a real X server with a
 # window manager, driven by xdotool through the system's own dialogs.
 #   1. Started with the example song, the window is captioned with its path,
-#      and Export LRC through the Save dialog writes the bytes the Linux
-#      build writes.
+#      and Export LRC (the name the Save dialog offers) and Export SNC (a
+#      path typed into it) write the bytes the Linux build writes.
 #   2. With a player registered as its installer registers it, the Open
 #      dialog starts in the player's lyrics folder: a bare name typed there
 #      opens the song in that folder.
@@ -12,7 +12,9 @@
 #      with Windows' fonts and controls.
 #
 #   window_check.sh DIST_FOLDER LINUX_CLI EXAMPLES_FOLDER TESTS_FOLDER SHOTS_FOLDER
-# Screenshots of each step go to SHOTS_FOLDER, to be looked at.
+# TESTS_FOLDER holds the window's test programs (*_test.exe), if any, and
+# $CANTREL_WINDOWS_QT the Qt they were built with. Screenshots of each step
+# go to SHOTS_FOLDER, to be looked at.
 set -euo pipefail
 dist=$(realpath "$1")
 linux_cli=$(realpath "$2")
@@ -71,6 +73,19 @@ window_titled() {  # window_titled TITLE SECONDS
     return 1
 }
 
+# The system's Open dialog keeps the system's own title, which Wine leaves
+# empty: it is known as the visible window that was not there before.
+new_window() {  # new_window "IDS BEFORE" SECONDS
+    local deadline=$((SECONDS + $2)) id
+    while [ $SECONDS -lt $deadline ]; do
+        for id in $(xdotool search --onlyvisible --name '.*' 2>/dev/null); do
+            case " $1 " in *" $id "*) ;; *) echo "$id"; return 0 ;; esac
+        done
+        sleep 0.3
+    done
+    return 1
+}
+
 gone() {  # gone WINDOW_ID SECONDS
     local deadline=$((SECONDS + $2))
     while [ $SECONDS -lt $deadline ]; do
@@ -92,7 +107,7 @@ type_file_name() {  # type_file_name DIALOG_ID TEXT
     xdotool key Return
 }
 
-echo "  1. the example song, exported through the Save dialog"
+echo "  1. the example song, exported through the Save dialogs"
 start=$SECONDS
 wine 'C:\Cantrel\cantrel.exe' 'C:\Songs\demo.KAS' >/dev/null 2>&1 &
 main=$(window_titled 'Cantrel V1.0 - C:\Songs\demo.KAS' 90) ||
@@ -103,14 +118,26 @@ import -window root "$shots/1-window.png"
 press "$main" alt+l
 save=$(window_titled 'Save As...' 30) || fail "Export LRC showed no \"Save As...\" dialog"
 import -window root "$shots/2-save-dialog.png"
-type_file_name "$save" 'C:\Out\demo.lrc'
+# The name the dialog offers, taken as it is.
+press "$save" Return
 gone "$save" 30 || fail "the Save dialog did not close"
-for _ in $(seq 50); do [ -f "$drive/Out/demo.lrc" ] && break; sleep 0.2; done
-[ -f "$drive/Out/demo.lrc" ] || fail "Export LRC wrote no C:\\Out\\demo.lrc"
 "$linux_cli" lrc "$examples/demo.KAS" -o "$work/linux.lrc" >/dev/null 2>&1
-cmp -s "$work/linux.lrc" "$drive/Out/demo.lrc" ||
-    fail "the window's LRC differs from the Linux build's"
-echo "     C:\\Out\\demo.lrc is byte for byte the Linux build's LRC ($(stat -c %s "$work/linux.lrc") bytes)"
+"$linux_cli" snc "$examples/demo.KAS" -o "$work/linux.snc" >/dev/null 2>&1
+exported() {  # exported WINDOWS_FILE LINUX_FILE
+    local file="$drive/${1#C:\\}"
+    file=${file//\\//}
+    for _ in $(seq 50); do [ -f "$file" ] && break; sleep 0.2; done
+    [ -f "$file" ] || fail "nothing was written to $1 ($(cd "$drive" && find Songs Out -type f | tr '\n' ' '))"
+    cmp -s "$2" "$file" || fail "$1 differs from the Linux build's export"
+    echo "     $1 is byte for byte the Linux build's export ($(stat -c %s "$2") bytes)"
+}
+exported 'C:\Songs\demo.lrc' "$work/linux.lrc"
+# A whole path typed into the Save dialog, into another folder.
+press "$main" alt+s
+save=$(window_titled 'Save As...' 30) || fail "Export SNC showed no \"Save As...\" dialog"
+type_file_name "$save" 'C:\Out\demo.snc'
+gone "$save" 30 || fail "the Save dialog did not close"
+exported 'C:\Out\demo.snc' "$work/linux.snc"
 import -window root "$shots/3-exported.png"
 press "$main" alt+F4
 gone "$main" 30 || fail "the window did not close after its export"
@@ -123,8 +150,9 @@ cp "$examples/demo.KAS" "$drive/Karaoke Player/lyrics/Player Song.KAS"
 cp "$examples/demo.txt" "$drive/Karaoke Player/lyrics/Player Song.txt"
 wine 'C:\Cantrel\cantrel.exe' >/dev/null 2>&1 &
 main=$(window_titled 'Cantrel V1.0' 90) || fail "no window captioned \"Cantrel V1.0\""
+before=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | tr '\n' ' ')
 press "$main" alt+o
-open=$(window_titled 'Open' 30) || fail "Open Kas File showed no \"Open\" dialog"
+open=$(new_window "$before" 30) || fail "Open Kas File showed no dialog"
 import -window root "$shots/4-open-dialog.png"
 type_file_name "$open" 'Player Song.KAS'
 window_titled 'Cantrel V1.0 - C:\Karaoke Player\lyrics\Player Song.KAS' 30 >/dev/null ||
@@ -134,16 +162,26 @@ import -window root "$shots/5-opened-from-lyrics.png"
 wineserver -k 2>/dev/null || true
 
 if ls "$tests"/*_test.exe >/dev/null 2>&1; then
-    echo "  3. the window's tests under Wine"
-    # The tests find Qt's DLLs and plugins in the program folder.
+    echo "  3. the window's tests under Wine, on this display"
+    # Beside Qt's DLLs and plugins in the program folder, with Qt's test
+    # library, which the folder itself does not need.
     cp "$tests"/*_test.exe "$drive/Cantrel/"
-    for test in "$drive"/Cantrel/*_test.exe; do
-        name=$(basename "$test" .exe)
-        (cd "$drive/Cantrel" && wine "./$name.exe") >"$work/$name.log" 2>&1 || {
-            cat "$work/$name.log"
-            fail "$name failed under Wine"
+    cp "$CANTREL_WINDOWS_QT/bin/Qt6Test.dll" "$drive/Cantrel/"
+    run_test() {  # run_test NAME [ENVIRONMENT...]
+        local name=$1 log="$drive/$1.txt"
+        # A program of the console kind under Wine: its report goes to a
+        # file, since Wine gives it no console to write to.
+        (cd "$drive/Cantrel" && env "${@:2}" timeout 300 wine "./$name.exe" -o "C:\\$name.txt,txt") \
+            >/dev/null 2>&1 || {
+            cat "$log" 2>/dev/null || true
+            fail "$name failed under Wine ${*:2}"
         }
-        echo "     $name: $(grep -E '^Totals:' "$work/$name.log")"
+        echo "     $name ${*:2}: $(grep -E '^Totals:' "$log")"
+    }
+    for test in "$drive"/Cantrel/*_test.exe; do
+        run_test "$(basename "$test" .exe)"
     done
+    # The captions again with everything drawn half as large again.
+    run_test window_layout_test QT_SCALE_FACTOR=1.5
 fi
 echo "  screenshots: $shots"
