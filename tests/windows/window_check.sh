@@ -48,8 +48,12 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 wineboot --init >/dev/null 2>&1 || true
 drive="$WINEPREFIX/drive_c"
 cp -r "$dist" "$drive/Cantrel"
-mkdir -p "$drive/Songs" "$drive/Out"
-cp "$examples/demo.KAS" "$examples/demo.txt" "$drive/Songs/"
+# A folder and a name outside ASCII and the ANSI code page's reach, with a
+# run of blanks: the command line must bring them whole.
+song_folder="$drive/Chansons été ☃"
+mkdir -p "$song_folder" "$drive/Out"
+cp "$examples/demo.KAS" "$song_folder/Mon  chant.KAS"
+cp "$examples/demo.txt" "$song_folder/Mon  chant.txt"
 
 fail() {
     echo "  FAILED: $*"
@@ -109,9 +113,10 @@ type_file_name() {  # type_file_name DIALOG_ID TEXT
 
 echo "  1. the example song, exported through the Save dialogs"
 start=$SECONDS
-wine 'C:\Cantrel\cantrel.exe' 'C:\Songs\demo.KAS' >/dev/null 2>&1 &
-main=$(window_titled 'Cantrel V1.0 - C:\Songs\demo.KAS' 90) ||
-    fail "no window captioned \"Cantrel V1.0 - C:\\Songs\\demo.KAS\""
+song='C:\Chansons été ☃\Mon  chant.KAS'
+wine 'C:\Cantrel\cantrel.exe' "$song" >/dev/null 2>&1 &
+disown  # ended with the prefix's server, without a word from the shell
+main=$(window_titled "Cantrel V1.0 - $song" 90) || fail "no window captioned \"Cantrel V1.0 - $song\""
 echo "     the window came up captioned with the song's path in $((SECONDS - start)) s"
 sleep 1
 import -window root "$shots/1-window.png"
@@ -127,11 +132,11 @@ exported() {  # exported WINDOWS_FILE LINUX_FILE
     local file="$drive/${1#C:\\}"
     file=${file//\\//}
     for _ in $(seq 50); do [ -f "$file" ] && break; sleep 0.2; done
-    [ -f "$file" ] || fail "nothing was written to $1 ($(cd "$drive" && find Songs Out -type f | tr '\n' ' '))"
+    [ -f "$file" ] || fail "nothing was written to $1 ($(cd "$drive" && find . -path ./windows -prune -o \( -iname '*.lrc' -o -iname '*.snc' \) -print | tr '\n' ' '))"
     cmp -s "$2" "$file" || fail "$1 differs from the Linux build's export"
     echo "     $1 is byte for byte the Linux build's export ($(stat -c %s "$2") bytes)"
 }
-exported 'C:\Songs\demo.lrc' "$work/linux.lrc"
+exported 'C:\Chansons été ☃\Mon  chant.lrc' "$work/linux.lrc"
 # A whole path typed into the Save dialog, into another folder.
 press "$main" alt+s
 save=$(window_titled 'Save As...' 30) || fail "Export SNC showed no \"Save As...\" dialog"
@@ -149,6 +154,7 @@ mkdir -p "$drive/Karaoke Player/lyrics"
 cp "$examples/demo.KAS" "$drive/Karaoke Player/lyrics/Player Song.KAS"
 cp "$examples/demo.txt" "$drive/Karaoke Player/lyrics/Player Song.txt"
 wine 'C:\Cantrel\cantrel.exe' >/dev/null 2>&1 &
+disown
 main=$(window_titled 'Cantrel V1.0' 90) || fail "no window captioned \"Cantrel V1.0\""
 before=$(xdotool search --onlyvisible --name '.*' 2>/dev/null | tr '\n' ' ')
 press "$main" alt+o
