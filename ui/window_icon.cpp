@@ -1,15 +1,18 @@
 #include "ui/window_icon.h"
 
+#include <QDir>
+
 namespace cantrel {
 
 QIcon WindowIcon() {
 #ifdef _WIN32
     // Rendered from the same drawing when the program was built, at each
-    // size Windows draws icons at: the title bar takes 16 or 24, the task
-    // bar 32 or 48, the window switcher larger.
+    // size Windows draws icons at (ui/CMakeLists.txt names them): the title
+    // bar takes 16 or 24, the task bar 32 or 48, the window switcher larger.
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 256}) {
-        icon.addFile(QStringLiteral(":/cantrel-%1.png").arg(size), QSize(size, size));
+    for (const QString& name :
+         QDir(QStringLiteral(":/")).entryList({QStringLiteral("cantrel-*.png")})) {
+        icon.addFile(QStringLiteral(":/") + name);
     }
     return icon;
 #else

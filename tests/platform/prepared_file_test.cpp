@@ -22,17 +22,9 @@ namespace cantrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::NamesIn;
 using testing::ReadBytes;
 using testing::TempFolder;
-
-std::vector<std::string> NamesIn(const TempFolder& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.Path())) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // Puts a table of file-system calls in place for one test.
 class CallsInPlace {

@@ -21,17 +21,8 @@
 namespace cantrel {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::NamesIn;
 using testing::TempFolder;
-
-std::vector<std::string> NamesIn(const TempFolder& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder.Path())) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(TemporaryFilesTest, OnlyTemporariesOfAKilledRunAreRemoved) {
     TempFolder folder;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/native_path.h"
 
@@ -29,5 +31,16 @@ class TempFolder {
 };
 
 std::string ReadBytes(const std::string& path);
+
+// The names of everything in the folder, sorted: what a test expects to be
+// left beside a file after a write, a failure or a clean-up.
+inline std::vector<std::string> NamesIn(const TempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 }  // namespace cantrel::testing
