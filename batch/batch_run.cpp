@@ -27,10 +27,32 @@ constexpr std::size_t kSongsATurn = 8;
 // held with the rest of its turn.
 constexpr std::size_t kHeavySong = 4096;
 
+// Makes `folder` and any folders above it that are missing, from the top
+// down, and tells the flusher of each one this run made (another worker may
+// make one at the same moment: then it is that worker's).
+bool MakeFolders(const std::filesystem::path& folder, DiskFlusher& flusher, std::error_code& ec) {
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path at = folder; !at.empty() && !std::filesystem::exists(at, ec);
+         at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) {
+            break;
+        }
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (std::filesystem::create_directory(*it, ec)) {
+            flusher.MadeFolder(Utf8FromPath(*it));
+        } else if (ec) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Makes the output folder of a song under the output folder; a failure is the
 // song's. Outputs come folder by folder, so the last one made is remembered.
-bool MakeOutputFolders(const ConversionRequest& request, std::string& madeFolder,
-                       std::string& error) {
+bool MakeOutputFolders(const ConversionRequest& request, DiskFlusher& flusher,
+                       std::string& madeFolder, std::string& error) {
     for (const auto& output : request.outputs) {
         const std::size_t slash = output.second.rfind('/');
         const std::string_view folder =
@@ -39,8 +61,8 @@ bool MakeOutputFolders(const ConversionRequest& request, std::string& madeFolder
             continue;
         }
         std::error_code ec;
-        std::filesystem::create_directories(PathFromUtf8(folder), ec);
-        if (ec && !std::filesystem::is_directory(PathFromUtf8(folder))) {
+        if (!MakeFolders(PathFromUtf8(folder), flusher, ec) &&
+            !std::filesystem::is_directory(PathFromUtf8(folder))) {
             error = "Cannot make the folder \"" + std::string(folder) + "\": " + ec.message() + ".";
             return false;
         }
@@ -74,7 +96,7 @@ void Work(SongFeed& feed, const BatchOptions& options, const DocumentSettings& s
             }
             const ConversionRequest& request = *fed.request;
             std::string error;
-            if (options.outDir && !MakeOutputFolders(request, madeFolder, error)) {
+            if (options.outDir && !MakeOutputFolders(request, flusher, madeFolder, error)) {
                 finished.emplace_back(fed.index,
                                       Failed(request.kasPath, SongOutcome::kWriteFailed, error));
                 continue;

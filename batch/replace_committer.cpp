@@ -11,9 +11,9 @@ void CommitSong(SongReport& song, std::vector<PreparedOutput>& outputs, DiskFlus
         if (!output.file.Commit(error)) {
             song.outcome = SongOutcome::kWriteFailed;
             song.message = error;
-            std::erase(song.written, output.file.Path());
+            song.Unwrite(output.file.Path());
         } else if (output.file.KeptExisting()) {
-            std::erase(song.written, output.file.Path());
+            song.Unwrite(output.file.Path());
             song.skipped.push_back(output.file.Path());
         } else if (output.place.eachFile) {
             flusher.NamedIn(output.file.Folder());
@@ -105,7 +105,7 @@ void ReplaceCommitter::Commit(std::vector<Entry>& group) {
         } else {
             // The new bytes may not be on the disk: the old files stay.
             for (const PreparedOutput& output : entry.outputs) {
-                std::erase(entry.song.written, output.file.Path());
+                entry.song.Unwrite(output.file.Path());
             }
             entry.outputs.clear();
             entry.song.outcome = SongOutcome::kWriteFailed;

@@ -31,8 +31,16 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
 // the disk when it is closed.
 class ReportFile {
   public:
-    bool Open(const std::string& path, std::string& error) {
-        if (!file_.Begin(path, {}, error)) {
+    bool Open(const std::string& path, bool overwrite, std::string& error) {
+        // An existing file may be notes of the user's that happen to share
+        // the name: replaced only when asked, as every output is.
+        WriteOptions options;
+        options.existing = overwrite ? ExistingTarget::kReplace : ExistingTarget::kKeep;
+        if (!file_.Begin(path, options, error)) {
+            if (file_.KeptExisting()) {
+                error = Quoted(path) +
+                        " already exists; add --overwrite to replace it. Nothing was written.";
+            }
             return false;
         }
         RemoveStaleTemporaries(file_.Folder(), NameOf(file_.Target()));
@@ -40,8 +48,16 @@ class ReportFile {
     }
     bool Write(std::string_view text, std::string& error) { return file_.Append(text, error); }
     bool Close(std::string& error) {
-        return file_.Finish(true, error) && file_.Commit(error) &&
-               (file_.WrittenInPlace() || FlushFolder(file_.Folder(), error));
+        if (!file_.Finish(true, error) || !file_.Commit(error)) {
+            return false;
+        }
+        if (file_.KeptExisting()) {
+            error = Quoted(file_.Path()) +
+                    " was made by someone else while the batch ran; it was kept, and the "
+                    "report was not written.";
+            return false;
+        }
+        return file_.WrittenInPlace() || FlushFolder(file_.Folder(), error);
     }
 
   private:
@@ -59,8 +75,8 @@ void StringArrayMember(JsonObjectWriter& json, std::string_view key,
 
 class JsonReport final : public BatchReport {
   public:
-    bool Open(const std::string& path, std::string& error) {
-        return file_.Open(path, error) && file_.Write("[", error);
+    bool Open(const std::string& path, bool overwrite, std::string& error) {
+        return file_.Open(path, overwrite, error) && file_.Write("[", error);
     }
     // Each song's object is streamed: a song that fits its lyrics badly can
     // list millions of unmatched timings.
@@ -123,8 +139,8 @@ std::string CsvField(const std::string& value) {
 
 class CsvReport final : public BatchReport {
   public:
-    bool Open(const std::string& path, std::string& error) {
-        return file_.Open(path, error) &&
+    bool Open(const std::string& path, bool overwrite, std::string& error) {
+        return file_.Open(path, overwrite, error) &&
                file_.Write(
                    "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message,"
                    "lrc_starts_untagged,name_fits_format\r\n",
@@ -255,7 +271,9 @@ struct HtmlRow {
 
 class HtmlReport final : public BatchReport {
   public:
-    bool Open(const std::string& path, std::string& error) { return file_.Open(path, error); }
+    bool Open(const std::string& path, bool overwrite, std::string& error) {
+        return file_.Open(path, overwrite, error);
+    }
 
     bool Add(const SongReport& song, std::string& error) override {
         (void)error;
@@ -414,19 +432,28 @@ bool IsKnownReportExtension(const std::string& path) {
            extension == ".htm";
 }
 
-std::unique_ptr<BatchReport> OpenBatchReport(const std::string& path, std::string& error) {
+bool HasEmptyReportName(const std::string& path) {
+    std::string name(NameOf(path));
+    for (char& c : name) {
+        c = AsciiLower(c);
+    }
+    return name == ".json" || name == ".csv" || name == ".html" || name == ".htm";
+}
+
+std::unique_ptr<BatchReport> OpenBatchReport(const std::string& path, bool overwrite,
+                                             std::string& error) {
     const std::string extension = ExtensionOf(path);
     if (extension == ".json") {
         auto report = std::make_unique<JsonReport>();
-        return report->Open(path, error) ? std::move(report) : nullptr;
+        return report->Open(path, overwrite, error) ? std::move(report) : nullptr;
     }
     if (extension == ".csv") {
         auto report = std::make_unique<CsvReport>();
-        return report->Open(path, error) ? std::move(report) : nullptr;
+        return report->Open(path, overwrite, error) ? std::move(report) : nullptr;
     }
     if (extension == ".html" || extension == ".htm") {
         auto report = std::make_unique<HtmlReport>();
-        return report->Open(path, error) ? std::move(report) : nullptr;
+        return report->Open(path, overwrite, error) ? std::move(report) : nullptr;
     }
     error = "The report \"" + path + "\" must end in .json, .csv or .html.";
     return nullptr;

@@ -18,9 +18,13 @@ class BatchReport {
 };
 
 bool IsKnownReportExtension(const std::string& path);
+// Whether the name holds nothing but its extension (".json").
+bool HasEmptyReportName(const std::string& path);
 
-// Null with a sentence for the user when the file cannot be written.
-std::unique_ptr<BatchReport> OpenBatchReport(const std::string& path, std::string& error);
+// Null with a sentence for the user when the file cannot be written, or
+// exists and `overwrite` is not given.
+std::unique_ptr<BatchReport> OpenBatchReport(const std::string& path, bool overwrite,
+                                             std::string& error);
 
 // The match as a percentage of lines, for sorting and drawing.
 double PercentOf(const SongReport& song);

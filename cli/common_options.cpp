@@ -52,7 +52,7 @@ RunSettings MakeRunSettings(const CommonOptions& common, std::ostream& err) {
     return run;
 }
 
-std::optional<double> ParseSeconds(std::string_view text) {
+std::optional<double> ParseSeconds(std::string_view text, SecondsRange range) {
     text = Trimmed(text);
     if (text.starts_with('+')) {
         text.remove_prefix(1);
@@ -64,6 +64,10 @@ std::optional<double> ParseSeconds(std::string_view text) {
         std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
         !std::isfinite(value) || std::fabs(value) >= kMostSeconds) {
+        return std::nullopt;
+    }
+    if ((range == SecondsRange::kAboveZero && !(value > 0.0)) ||
+        (range == SecondsRange::kFromZero && value < 0.0)) {
         return std::nullopt;
     }
     return value;
@@ -91,16 +95,27 @@ void AddCodePageOption(CLI::App& command, CommonOptions& common) {
 }
 
 CLI::Option* AddSecondsOption(CLI::App& command, const std::string& name,
-                              std::optional<std::string>& value, const std::string& help) {
+                              std::optional<std::string>& value, const std::string& help,
+                              SecondsRange range) {
     return command.add_option(name, value, help)
         ->check(CLI::Validator(
-            [](std::string& text) -> std::string {
-                if (ParseSeconds(text)) {
+            [range](std::string& text) -> std::string {
+                if (ParseSeconds(text, range)) {
                     return {};
                 }
-                return "takes a number of seconds above -6000 and below 6000, such as 2.5 or "
-                       "-0.75, not \"" +
-                       text + "\"";
+                const char* takes = "";
+                switch (range) {
+                    case SecondsRange::kEitherWay:
+                        takes = "above -6000 and below 6000, such as 2.5 or -0.75";
+                        break;
+                    case SecondsRange::kAboveZero:
+                        takes = "above 0 and below 6000, such as 5 or 2.5";
+                        break;
+                    case SecondsRange::kFromZero:
+                        takes = "at least 0 and below 6000, such as 1 or 0.5";
+                        break;
+                }
+                return "takes a number of seconds " + std::string(takes) + ", not \"" + text + "\"";
             },
             "SECONDS"));
 }

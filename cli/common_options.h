@@ -25,11 +25,19 @@ struct RunSettings {
 
 RunSettings MakeRunSettings(const CommonOptions& common, std::ostream& err);
 
+// Which seconds an option takes: an offset moves either way; the time after
+// which --add-empty inserts a line must come after the line (0 would stack
+// an empty line on the line's own time), and its slack cannot be less than
+// no pause at all.
+enum class SecondsRange { kEitherWay, kAboveZero, kFromZero };
+
 // Seconds as the command line takes them: a plain decimal number (a sign,
-// digits, a full stop, an exponent), finite and less than 6,000 either way.
-// The Clean Up dialog reads its boxes leniently; here a misread number would
-// quietly rewrite every tag of a library, so anything else is refused.
-std::optional<double> ParseSeconds(std::string_view text);
+// digits, a full stop, an exponent), finite and less than 6,000 either way,
+// and within `range`. The Clean Up dialog reads its boxes leniently; here a
+// misread number would quietly rewrite every tag of a library, so anything
+// else is refused.
+std::optional<double> ParseSeconds(std::string_view text,
+                                   SecondsRange range = SecondsRange::kEitherWay);
 
 // Workers for --jobs: at most this many, however many cores there are.
 inline constexpr unsigned kMostJobs = 64;
@@ -41,7 +49,8 @@ void AddCodePageOption(CLI::App& command, CommonOptions& common);
 
 // A seconds option checked with ParseSeconds (a refusal is a usage error).
 CLI::Option* AddSecondsOption(CLI::App& command, const std::string& name,
-                              std::optional<std::string>& value, const std::string& help);
+                              std::optional<std::string>& value, const std::string& help,
+                              SecondsRange range = SecondsRange::kEitherWay);
 
 // Shifts every tag by SECONDS (negative is earlier; times below zero become zero).
 void AddOffsetOption(CLI::App& command, std::optional<std::string>& offset);

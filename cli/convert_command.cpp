@@ -10,6 +10,7 @@
 #include "cli/export_options.h"
 #include "cli/progress_bar.h"
 #include "platform/native_path.h"
+#include "platform/path_text.h"
 
 namespace cantrel {
 
@@ -39,6 +40,12 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
     if (!run.settings) {
         return kExitUsage;
     }
+    if (options.report && HasEmptyReportName(*options.report)) {
+        err << "Error: the report \"" << *options.report
+            << "\" has an empty name: give one before the extension, such as report"
+            << NameOf(*options.report) << ".\n";
+        return kExitUsage;
+    }
     if (options.report && !IsKnownReportExtension(*options.report)) {
         err << "Error: the report \"" << *options.report
             << "\" must end in .json, .csv or .html.\n";
@@ -53,10 +60,13 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
     }
     BatchOptions batch = options.batch;
     batch.choices = resolved->choices;
+    // A file name that is not UTF-8 is read in the songs' code page, as their
+    // lyrics are.
+    batch.choices.nameCodePage = &run.settings->codePage;
     std::unique_ptr<BatchReport> report;
     std::string reportError;
     if (options.report) {
-        report = OpenBatchReport(*options.report, reportError);
+        report = OpenBatchReport(*options.report, options.batch.overwrite, reportError);
         if (!report) {
             err << "Error: " << reportError << "\n";
             return kExitFailed;

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/native_path.h"
 #include "platform/prepared_file.h"
+#include "platform/stream_names.h"
 
 namespace cantrel {
 
@@ -29,17 +30,6 @@ std::string DefaultOutput(const std::string& input, ExportFormat format) {
         PathFromUtf8(input).replace_extension(format == ExportFormat::kLrc ? ".lrc" : ".snc"));
 }
 
-// Whether `output` is one of the files the song was read from (by any name:
-// a link, another spelling of the path).
-bool IsAnInput(const std::string& output, const SongState& state, const std::string& input) {
-    for (const std::string& path : {input, state.KasPath, state.LyricsPath}) {
-        if (!path.empty() && IsSameFile(output, path)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 int RunExport(const ExportOptions& options, const CommonOptions& common, std::ostream& out,
               std::ostream& err) {
     RunSettings run = MakeRunSettings(common, err);
@@ -53,8 +43,11 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
     if (!resolved) {
         return kExitUsage;
     }
-    const ExportChoices& choices = resolved->choices;
     const DocumentSettings& settings = *run.settings;
+    // A file name that is not UTF-8 is read in the song's code page, as its
+    // lyrics are.
+    resolved->choices.nameCodePage = &settings.codePage;
+    const ExportChoices& choices = resolved->choices;
     SongState state;
     bool loaded = HasLrcExtension(options.input)
                       ? LoadSongFromLrc(options.input, state, settings, err)
@@ -64,10 +57,14 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
     }
     const std::string target =
         options.output.empty() ? DefaultOutput(options.input, options.format) : options.output;
-    if (target != "-" && IsAnInput(target, state, options.input)) {
-        err << "Error: \"" << target
-            << "\" is a file this song was read from; an export never writes over its input. "
-               "Give another name with -o. Nothing was written.\n";
+    // Standard output and error under their names are streams, written
+    // where they stand as "-" is.
+    const std::optional<int> stream = StreamDescriptor(target);
+    std::ostream* streamTo = target == "-" || stream == 1 ? &out : stream == 2 ? &err : nullptr;
+    if (!streamTo && !stream &&
+        IsOneOfTheInputs(target, {options.input, state.KasPath, state.LyricsPath})) {
+        err << "Error: " << WritesOverAnInput(target)
+            << " Give another name with -o. Nothing was written.\n";
         return kExitFailed;
     }
 
@@ -89,10 +86,10 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
         ReportMessage({"Error", error}, err);
         return kExitFailed;
     }
-    if (target == "-") {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        return out ? kExitOk : kExitFailed;
+    if (streamTo) {
+        streamTo->write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        streamTo->flush();
+        return *streamTo ? kExitOk : kExitFailed;
     }
     WriteOptions writing;
     writing.existing = options.overwrite ? ExistingTarget::kReplace : ExistingTarget::kKeep;

@@ -1,6 +1,9 @@
 #include "cli/export_options.h"
 
+#include <cstdio>
+
 #include "cli/common_options.h"
+#include "document/lrc_export.h"
 #include "platform/path_text.h"
 
 namespace cantrel {
@@ -15,6 +18,26 @@ bool NamesUtf8(const std::string& name) {
     return lower == "utf-8" || lower == "utf8";
 }
 
+// A header value is written into the file as it stands, so one that could
+// end its line is refused; the value itself is not repeated, since it would
+// put those characters on the user's terminal.
+CLI::Validator HeaderText() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::optional<HeaderBreaker> breaker = FindHeaderBreaker(text);
+            if (!breaker) {
+                return {};
+            }
+            char character[16];
+            std::snprintf(character, sizeof character, "U+%04X",
+                          static_cast<unsigned>(breaker->character));
+            return "takes text without control characters, not one holding " +
+                   std::string(character) + " (character " + std::to_string(breaker->position) +
+                   ")";
+        },
+        "TEXT");
+}
+
 }  // namespace
 
 void AddExportChoiceOptions(CLI::App& command, ExportChoiceOptions& options, ExportOptionSet set) {
@@ -22,8 +45,10 @@ void AddExportChoiceOptions(CLI::App& command, ExportChoiceOptions& options, Exp
                      "First remove every line that does not start with a tag");
     AddSecondsOption(command, "--add-empty", options.addEmptyAfter,
                      "First insert an empty timed line X seconds after a line followed by a "
-                     "pause of at least X + slack seconds");
-    AddSecondsOption(command, "--slack", options.slack, "The slack for --add-empty (default 1.0)");
+                     "pause of at least X + slack seconds",
+                     SecondsRange::kAboveZero);
+    AddSecondsOption(command, "--slack", options.slack, "The slack for --add-empty (default 1.0)",
+                     SecondsRange::kFromZero);
     AddOffsetOption(command, options.offset);
     command.add_option("--encoding", options.encoding,
                        "Write the files in this encoding: utf-8 or a code page such as "
@@ -42,11 +67,16 @@ void AddExportChoiceOptions(CLI::App& command, ExportChoiceOptions& options, Exp
                                : "takes crlf or lf, not \"" + text + "\"";
                 },
                 "crlf|lf"));
-        command.add_option("--artist", options.artist, "Start LRC files with the line [ar:TEXT]");
-        command.add_option("--title", options.title, "Start LRC files with the line [ti:TEXT]");
-        command.add_option("--album", options.album, "Start LRC files with the line [al:TEXT]");
-        command.add_option("--by", options.by,
-                           "Start LRC files with the line [by:TEXT] (who made the file)");
+        command.add_option("--artist", options.artist, "Start LRC files with the line [ar:TEXT]")
+            ->check(HeaderText());
+        command.add_option("--title", options.title, "Start LRC files with the line [ti:TEXT]")
+            ->check(HeaderText());
+        command.add_option("--album", options.album, "Start LRC files with the line [al:TEXT]")
+            ->check(HeaderText());
+        command
+            .add_option("--by", options.by,
+                        "Start LRC files with the line [by:TEXT] (who made the file)")
+            ->check(HeaderText());
     }
     if (set.lrc && set.nameFormat) {
         command
@@ -69,13 +99,15 @@ std::optional<ResolvedChoices> ResolveExportChoices(const ExportChoiceOptions& o
     ExportChoices& choices = resolved.choices;
     choices.changes.removeUntagged = options.removeUntagged;
     if (options.addEmptyAfter) {
-        choices.changes.addEmptyAfter = ParseSeconds(*options.addEmptyAfter);
+        choices.changes.addEmptyAfter =
+            ParseSeconds(*options.addEmptyAfter, SecondsRange::kAboveZero);
         if (options.slack) {
-            choices.changes.slack = *ParseSeconds(*options.slack);
+            choices.changes.slack = *ParseSeconds(*options.slack, SecondsRange::kFromZero);
         }
     }
     if (options.offset) {
         choices.changes.offset = ParseSeconds(*options.offset);
+        choices.changes.offsetAsWritten = *options.offset;
     }
 
     ExportStyle& style = choices.style;

@@ -38,7 +38,9 @@ struct ExportOptionSet {
 
 void AddExportChoiceOptions(CLI::App& command, ExportChoiceOptions& options, ExportOptionSet set);
 
-// The choices, with the encoding they name kept alive beside them.
+// The choices, with the encoding they name kept alive beside them. The code
+// page file names are read in (`choices.nameCodePage`) is the run's, which the
+// caller sets.
 struct ResolvedChoices {
     std::unique_ptr<TextCodec> ownedEncoding;
     ExportChoices choices;

@@ -1,6 +1,8 @@
 #include "document/export_choices.h"
 
+#include "document/lrc_export.h"
 #include "platform/path_text.h"
+#include "platform/unicode_text.h"
 
 namespace cantrel {
 
@@ -25,8 +27,20 @@ SongStyle StyleForSong(const ExportChoices& choices, std::string_view songPath) 
     if (!choices.nameFormat) {
         return song;
     }
-    std::optional<LrcHeader> fromName = choices.nameFormat->Read(NameWithoutExtension(songPath));
-    if (!fromName) {
+    std::string_view name = NameWithoutExtension(songPath);
+    std::string decoded;
+    if (!IsValidUtf8(name) && choices.nameCodePage) {
+        decoded = ToUtf8(choices.nameCodePage->Decode(name));
+        name = decoded;
+    }
+    std::optional<LrcHeader> fromName;
+    // A name the code page cannot read either (a byte it leaves undefined)
+    // would put U+FFFD where the user's letter was.
+    if (IsValidUtf8(name) && decoded.find("\xEF\xBF\xBD") == std::string::npos) {
+        fromName = choices.nameFormat->Read(name);
+    }
+    if (!fromName || FindHeaderBreaker(fromName->artist) || FindHeaderBreaker(fromName->title) ||
+        FindHeaderBreaker(fromName->album)) {
         song.style.header = {};
         song.nameMisfit = true;
         return song;

@@ -15,12 +15,19 @@ struct ExportChoices {
     TextChanges changes;
     ExportStyle style;  // its header: the lines given for every song
     std::optional<NameFormat> nameFormat;
+    // The code page a song's file name is read in when it is not UTF-8: a
+    // name copied from a Windows machine keeps that machine's 8-bit bytes,
+    // as the song's lyrics do, so it is read as they are. Null: such a name
+    // does not fit.
+    const TextCodec* nameCodePage = nullptr;
 };
 
 // The style of one song's export. With a name format, the header takes the
 // fields the song's file name gives, and the lines given for every song are
 // added (or win, where both give one); a name that does not fit the format
-// gets no header at all, so no file carries half a header by accident.
+// gets no header at all, so no file carries half a header by accident. A
+// field that holds a control character (see FindHeaderBreaker) does not fit
+// either: a file name must not write lines of its own into the file.
 struct SongStyle {
     ExportStyle style;
     bool nameMisfit = false;

@@ -92,6 +92,21 @@ bool BuildLrcBytes(std::u16string_view text, const TextCodec& codec, const Expor
     return true;
 }
 
+std::optional<HeaderBreaker> FindHeaderBreaker(std::string_view value) {
+    std::size_t position = 0;
+    for (std::size_t index = 0; index < value.size();) {
+        const std::int32_t c = NextUtf8Character(value, index);
+        ++position;
+        if (c < 0) {
+            continue;
+        }
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+            return HeaderBreaker{static_cast<char32_t>(c), position};
+        }
+    }
+    return std::nullopt;
+}
+
 bool LrcStartsTimed(std::u16string_view text, const LrcHeader& header) {
     return !header.Empty() || ReadPlayerTag(text).has_value();
 }

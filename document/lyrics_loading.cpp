@@ -3,6 +3,7 @@
 #include "document/lyrics_text.h"
 #include "document/match_tags.h"
 #include "platform/files.h"
+#include "platform/special_files.h"
 
 namespace cantrel {
 
@@ -55,7 +56,19 @@ std::string ExplainLoadProblem(const Message& message, const SongState& state) {
     const std::string lyrics = "\"" + state.LyricsPath + "\"";
     switch (message.problem) {
         case Problem::kNoLyrics:
+            // The window's sentence stays; what follows says what is there
+            // when it is something other than a file (a folder, a pipe).
+            if (const std::optional<std::string> what = DescribeSpecialFile(state.LyricsPath)) {
+                return message.text + " " + lyrics + " is " + *what + ", not a lyrics file.";
+            }
             return message.text + " Looked for " + lyrics + ".";
+        case Problem::kLyricsUnreadable:
+            // A socket cannot even be opened; the system's reason for that
+            // ("No such device or address") would hide what is there.
+            if (const std::optional<std::string> what = DescribeSpecialFile(state.LyricsPath)) {
+                return "Cannot read " + lyrics + ": it is " + *what + ", not a lyrics file.";
+            }
+            return message.text;
         case Problem::kTooShort:
             return message.text + " The lyrics file " + lyrics + " holds " +
                    std::to_string(state.LineCount) + (state.LineCount == 1 ? " line." : " lines.");

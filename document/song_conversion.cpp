@@ -1,9 +1,13 @@
 #include "document/song_conversion.h"
 
+#include <algorithm>
+
 #include "core/match_rating.h"
 #include "document/export_encoding.h"
 #include "document/lrc_export.h"
 #include "document/lyrics_loading.h"
+#include "platform/files.h"
+#include "platform/path_text.h"
 #include "platform/unicode_text.h"
 
 namespace cantrel {
@@ -28,6 +32,29 @@ const char* OutcomeName(SongOutcome outcome) {
 
 bool IsFailure(SongOutcome outcome) {
     return outcome != SongOutcome::kConverted && outcome != SongOutcome::kSkipped;
+}
+
+void SongReport::Unwrite(const std::string& path) {
+    std::erase(written, path);
+    // Only an LRC file that is there can start with an untagged line.
+    if (std::none_of(written.begin(), written.end(),
+                     [](const std::string& left) { return ExtensionOf(left) == ".lrc"; })) {
+        lrcStartsUntimed = false;
+    }
+}
+
+bool IsOneOfTheInputs(const std::string& output, std::initializer_list<std::string> inputs) {
+    for (const std::string& input : inputs) {
+        if (!input.empty() && IsSameFile(output, input)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string WritesOverAnInput(const std::string& output) {
+    return Quoted(output) +
+           " is a file this song was read from; an export never writes over its input.";
 }
 
 namespace {
@@ -100,6 +127,17 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         report.outcome = SongOutcome::kWriteFailed;
         report.message = std::move(*refusal);
         return report;
+    }
+    // An output name may lead, through a link, to the song's own files; a
+    // listing that showed no output there settles it without a look.
+    if (!request.outputsAbsent) {
+        for (const auto& output : request.outputs) {
+            if (IsOneOfTheInputs(output.second, {request.kasPath, state.LyricsPath})) {
+                report.outcome = SongOutcome::kWriteFailed;
+                report.message = WritesOverAnInput(output.second) + " Nothing was written.";
+                return report;
+            }
+        }
     }
     const SongStyle song = StyleForSong(choices, request.kasPath);
     report.nameMisfit = song.nameMisfit;

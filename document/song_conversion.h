@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ struct SongReport {
     SongOutcome outcome = SongOutcome::kConverted;
     std::string message;  // why it failed
     std::vector<std::string> written;
+    // Takes `path` off the outputs written (it did not take its place).
+    void Unwrite(const std::string& path);
     std::vector<std::string> skipped;  // outputs that existed and were kept
     // The LRC output starts with a line players do not take for a timed file.
     bool lrcStartsUntimed = false;
@@ -57,6 +60,12 @@ struct PreparedOutput {
     PreparedFile file;
     DiskFlusher::Place place;  // flushed with its file system, or on its own
 };
+
+// Whether `output` is, by any name or link, one of `inputs` (the song's KAS
+// file, its lyrics, an LRC file it was read from); empty paths are skipped.
+bool IsOneOfTheInputs(const std::string& output, std::initializer_list<std::string> inputs);
+// The sentence for such an output, which is never written.
+std::string WritesOverAnInput(const std::string& output);
 
 // Loads, matches, changes and writes one song exactly as the window would.
 // Outputs are prepared complete but not yet in place: the caller commits

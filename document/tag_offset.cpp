@@ -53,11 +53,12 @@ std::optional<std::int64_t> ShiftTags(std::u16string& text, double seconds) {
     return std::nullopt;
 }
 
-std::string TooLateAfterShift(std::int64_t line, double seconds) {
+std::string TooLateAfterShift(std::int64_t line, double seconds, std::string_view asWritten) {
     char amount[32];
     std::snprintf(amount, sizeof amount, "%g", seconds);
-    return "Moving the tags by " + std::string(amount) + " seconds takes line " +
-           std::to_string(line) +
+    return "Moving the tags by " +
+           (asWritten.empty() ? std::string(amount) : std::string(asWritten)) +
+           " seconds takes line " + std::to_string(line) +
            " to 100 minutes or more, which a tag cannot hold. Nothing was written.";
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cantrel {
 
@@ -15,7 +16,8 @@ namespace cantrel {
 // nothing moves and the (1-based) number of the first such line comes back.
 std::optional<std::int64_t> ShiftTags(std::u16string& text, double seconds);
 
-// The sentence for that refusal.
-std::string TooLateAfterShift(std::int64_t line, double seconds);
+// The sentence for that refusal, giving the seconds as the user wrote them
+// when `asWritten` holds them.
+std::string TooLateAfterShift(std::int64_t line, double seconds, std::string_view asWritten = {});
 
 }  // namespace cantrel

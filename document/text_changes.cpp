@@ -14,7 +14,7 @@ std::optional<std::string> ApplyTextChanges(std::u16string& text, const TextChan
     }
     if (changes.offset) {
         if (std::optional<std::int64_t> line = ShiftTags(text, *changes.offset)) {
-            return TooLateAfterShift(*line, *changes.offset);
+            return TooLateAfterShift(*line, *changes.offset, changes.offsetAsWritten);
         }
     }
     return std::nullopt;

@@ -12,6 +12,10 @@ struct TextChanges {
     std::optional<double> addEmptyAfter;  // seconds
     double slack = 1.0;                   // seconds, with addEmptyAfter
     std::optional<double> offset;         // seconds
+    // The offset as the user wrote it, for the sentence that refuses it: a
+    // number printed back rounded ("6000" for 5999.999) would not be the one
+    // they gave. Empty: the number is printed.
+    std::string offsetAsWritten;
 };
 
 // Makes the changes in that order: remove untagged lines, add empty timed

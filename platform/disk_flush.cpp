@@ -21,7 +21,7 @@ namespace {
 // and reports the write-back errors met since the descriptor was opened.
 bool FlushesWhole(int fd) {
     struct statfs info {};
-    if (::fstatfs(fd, &info) != 0) {
+    if (Calls().fstatfs(fd, &info) != 0) {
         return false;
     }
     switch (static_cast<unsigned long>(info.f_type)) {
@@ -93,8 +93,10 @@ bool DiskFlusher::Watch(const std::string& folder, Place& place, std::string& er
                              static_cast<int>(fileSystems_.size() - 1))
                     .first;
     }
+    FileSystem& fileSystem = fileSystems_[static_cast<std::size_t>(found->second)];
+    fileSystem.folders.insert(folder);
     place.fileSystem = found->second;
-    place.eachFile = !fileSystems_[static_cast<std::size_t>(found->second)].whole;
+    place.eachFile = !fileSystem.whole;
     return true;
 }
 
@@ -129,7 +131,9 @@ bool DiskFlusher::FlushAll(std::string& error) {
     for (std::size_t k = 0; k < fileSystems_.size(); ++k) {
         std::string problem;
         if (!FlushLocked(k, problem)) {
-            failed.push_back(fileSystems_[k].folder);
+            // Everything written on that file system is equally at stake.
+            failed.insert(failed.end(), fileSystems_[k].folders.begin(),
+                          fileSystems_[k].folders.end());
             reason = problem;
         }
     }

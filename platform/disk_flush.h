@@ -43,6 +43,10 @@ class DiskFlusher {
     // flushed at the end.
     void NamedIn(const std::string& folder);
 
+    // A folder this run made (below an output folder, say): on file systems
+    // flushed file by file, it and its parent are flushed at the end.
+    void MadeFolder(const std::string& folder);
+
     // Flushes everything watched and every folder named. On failure `error`
     // names what may not be on the disk.
     bool FlushAll(std::string& error);
@@ -55,6 +59,7 @@ class DiskFlusher {
         int fd = -1;  // a folder on it, opened when it was first watched
         std::string folder;
         bool whole = false;
+        std::set<std::string> folders;  // every folder watched on it
     };
 
     bool FlushLocked(std::size_t index, std::string& error);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace cantrel {
@@ -16,7 +17,7 @@ FileSystemCalls& Table() {
 }  // namespace
 
 FileSystemCalls RealFileSystemCalls() {
-    return {::syncfs, ::fsync, ::linkat, ::renameat2, true};
+    return {::syncfs, ::fsync, ::linkat, ::renameat2, ::rename, ::fstatfs, true};
 }
 
 const FileSystemCalls& Calls() {

@@ -1,5 +1,7 @@
 #pragma once
 
+struct statfs;
+
 namespace cantrel {
 
 // The few system calls that decide whether an output is named safely and
@@ -12,6 +14,9 @@ struct FileSystemCalls {
     int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
     int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to,
                      unsigned flags);
+    int (*rename)(const char* from, const char* to);
+    // Which file system a folder is on, and so how it is flushed.
+    int (*fstatfs)(int fd, struct statfs* info);
     // Whether files with no name yet (O_TMPFILE) may be tried at all.
     bool unnamedFiles;
 };

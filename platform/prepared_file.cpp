@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/disk_flush.h"
 #include "platform/file_system_calls.h"
 #include "platform/path_text.h"
+#include "platform/stream_names.h"
 #include "platform/temporary_files.h"
 
 namespace cantrel {
@@ -169,6 +171,9 @@ bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, s
     shownPath_ = path;
     target_ = path;
     existing_ = options.existing;
+    if (const std::optional<int> stream = StreamDescriptor(path)) {
+        return OpenStream(*stream, error);
+    }
 
     // One look at the target decides everything below. A missing folder is
     // reported when the file cannot be made there.
@@ -188,10 +193,10 @@ bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, s
         if (::stat(path.c_str(), &destination) == 0) {
             target_ = ResolveLinks(fs::path(path)).string();
             info = destination;
-        } else if (errno == ENOENT && existing_ == ExistingTarget::kReplace) {
-            target_ = ResolveLinks(fs::path(path)).string();  // a file yet to be made
-            exists = false;
         } else if (errno == ENOENT) {
+            // Even where replacing is allowed: the link was made to lead
+            // somewhere else, and a file made at its end would turn up in a
+            // place nobody asked for.
             error = Failure("it is a symbolic link to a file that does not exist");
             return false;
         } else {
@@ -226,6 +231,17 @@ bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, s
             (user != 0 && (user == info.st_uid ? (info.st_mode & S_IWUSR) == 0
                                                : ::access(target_.c_str(), W_OK) != 0))) {
             error = Failure("the file is read-only");
+            return false;
+        }
+        if (info.st_size == 0 && HeldByAWriter(target_)) {
+            // Another run's claim on the name, its output still to come: it
+            // is no empty output to fill, and replacing it would only have
+            // that run's file replace ours a moment later.
+            if (existing_ != ExistingTarget::kReplace) {
+                keptExisting_ = true;
+                return false;
+            }
+            error = Failure("another run is writing it right now");
             return false;
         }
         onlyIfStillEmpty_ = existing_ == ExistingTarget::kKeepUnlessEmpty;
@@ -264,6 +280,18 @@ bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, s
         }
         (void)::fchmod(fd_, static_cast<mode_t>(mode_));
     }
+    return true;
+}
+
+bool PreparedFile::OpenStream(int descriptor, std::string& error) {
+    // A copy of the descriptor, so the file's close leaves the stream open.
+    fd_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd_ < 0) {
+        error = Failure(Reason(errno));
+        return false;
+    }
+    kind_ = Kind::kInPlace;
+    folder_.clear();
     return true;
 }
 
@@ -399,7 +427,7 @@ bool PreparedFile::CommitUnnamed(std::string& error) {
         error = Failure(Reason(linkError));
         return false;
     }
-    if (::rename(temporary.c_str(), target_.c_str()) != 0) {
+    if (Calls().rename(temporary.c_str(), target_.c_str()) != 0) {
         error = Failure(Reason(errno));
         RemoveTemporary(temporary);
         return false;
@@ -410,22 +438,47 @@ bool PreparedFile::CommitUnnamed(std::string& error) {
 
 bool PreparedFile::CommitNamed(std::string& error) {
     if (onlyIfStillEmpty_) {
-        // The empty file may have been filled in by hand while this one was
-        // written: then it is kept. Checked right before the rename.
-        struct stat now {};
-        if (::lstat(target_.c_str(), &now) != 0 && errno == ENOENT) {
-            return NameWithoutReplacing(error);
-        }
-        if (!S_ISREG(now.st_mode) || now.st_size != 0 || now.st_dev != emptyDevice_ ||
-            now.st_ino != emptyInode_) {
-            Discard();
-            return KeepWhatAppeared(error);
-        }
-    } else if (!targetExisted_ && existing_ != ExistingTarget::kReplace) {
+        return ReplaceIfStillEmpty(error);
+    }
+    if (!targetExisted_ && existing_ != ExistingTarget::kReplace) {
         return NameWithoutReplacing(error);
     }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    if (Calls().rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int reason = errno;
+        Discard();
+        error = Failure(Reason(reason));
+        return false;
+    }
+    ForgetTemporary(temporary_);
+    temporary_.clear();
+    Discard();
+    return true;
+}
+
+bool PreparedFile::ReplaceIfStillEmpty(std::string& error) {
+    // The empty file may have been filled in by hand while this one was
+    // written, or another run may be about to fill it: then it is kept.
+    // Held locked from the look to the rename, so a run that looks meanwhile
+    // leaves it to this one.
+    const int held = ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (held < 0 && errno == ENOENT) {
+        return NameWithoutReplacing(error);
+    }
+    struct stat now {};
+    const bool same = held >= 0 && ::fstat(held, &now) == 0 && S_ISREG(now.st_mode) &&
+                      now.st_size == 0 && now.st_dev == emptyDevice_ && now.st_ino == emptyInode_ &&
+                      ::flock(held, LOCK_EX | LOCK_NB) == 0;
+    if (!same) {
+        if (held >= 0) {
+            ::close(held);
+        }
+        Discard();
+        return KeepWhatAppeared(error);
+    }
+    const bool renamed = Calls().rename(temporary_.c_str(), target_.c_str()) == 0;
+    const int reason = errno;
+    ::close(held);
+    if (!renamed) {
         Discard();
         error = Failure(Reason(reason));
         return false;
@@ -466,11 +519,12 @@ bool PreparedFile::NameWithoutReplacing(std::string& error) {
         if (NoReplaceUnsupported(reason)) {
             // Neither: the name is claimed with an empty file that only a
             // file made by nobody else can take, then ours replaces the
-            // claim. Another program's file is never replaced; at worst a
-            // power cut leaves the empty claim, which a later run writes.
+            // claim. Another program's file is never replaced, and another
+            // run sees the claim locked and leaves it alone; an interrupt
+            // removes it, and at worst a power cut or a kill leaves it empty,
+            // which a later batch writes.
             NoteFolderWithoutSafeNaming(folder_);
-            const int claim = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                                     static_cast<mode_t>(mode_));
+            const int claim = CreateClaim(target_, mode_);
             if (claim < 0) {
                 reason = errno;
                 Discard();
@@ -480,14 +534,16 @@ bool PreparedFile::NameWithoutReplacing(std::string& error) {
                 error = Failure(Reason(reason));
                 return false;
             }
-            ::close(claim);
-            if (::rename(temporary_.c_str(), target_.c_str()) == 0) {
-                ForgetTemporary(temporary_);
-                temporary_.clear();
-                Discard();
+            const bool renamed = RenameOverClaim(temporary_, target_) == 0;
+            reason = errno;
+            ::close(claim);      // its lock goes with it
+            temporary_.clear();  // renamed, or removed with the claim
+            Discard();
+            if (renamed) {
                 return true;
             }
-            reason = errno;
+            error = Failure(Reason(reason));
+            return false;
         }
     }
     Discard();

@@ -87,9 +87,12 @@ class PreparedFile {
   private:
     void Discard();
     bool OpenInPlace(std::string& error);
+    // Writes to a descriptor this program holds, where it stands.
+    bool OpenStream(int descriptor, std::string& error);
     std::string CreationFailure(int reason) const;
     bool CommitUnnamed(std::string& error);
     bool CommitNamed(std::string& error);
+    bool ReplaceIfStillEmpty(std::string& error);
     // Gives the temporary the target's name unless something is there.
     bool NameWithoutReplacing(std::string& error);
     // What appeared at the target while the file was written: kept when it is

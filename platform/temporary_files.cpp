@@ -17,6 +17,7 @@
 #include <thread>
 #include <unordered_set>
 
+#include "platform/file_system_calls.h"
 #include "platform/path_text.h"
 #include "platform/temporary_names.h"
 
@@ -35,6 +36,9 @@ const timespec kRunStart = [] {
 struct Registry {
     std::mutex mutex;
     std::unordered_set<std::string> paths;
+    // Held while a file takes the place of its name's claim: an interrupt
+    // waits for it, and so never removes the name once the file stands there.
+    std::mutex renaming;
 };
 
 Registry& Live() {
@@ -108,6 +112,48 @@ int CreateTemporary(const std::string& folder, std::string_view name, unsigned m
     return -1;
 }
 
+int CreateClaim(const std::string& path, unsigned mode) {
+    Registry& live = Live();
+    std::lock_guard lock(live.mutex);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd >= 0) {
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
+        live.paths.insert(path);
+    }
+    return fd;
+}
+
+int RenameOverClaim(const std::string& temporary, const std::string& claim) {
+    Registry& live = Live();
+    // An interrupt either comes before, and finds both names still ours, or
+    // after, and finds neither. Temporaries and claims are made meanwhile:
+    // the rename may be slow, on a network.
+    std::lock_guard renaming(live.renaming);
+    const int result = Calls().rename(temporary.c_str(), claim.c_str());
+    const int reason = errno;
+    std::lock_guard lock(live.mutex);
+    if (result != 0) {
+        ::unlink(temporary.c_str());
+        ::unlink(claim.c_str());
+    }
+    live.paths.erase(temporary);
+    live.paths.erase(claim);
+    errno = reason;
+    return result;
+}
+
+bool HeldByAWriter(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // A lock of our own would be taken at once; let it go again.
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 void ForgetTemporary(const std::string& path) {
     Registry& live = Live();
     std::lock_guard lock(live.mutex);
@@ -157,7 +203,9 @@ void RemoveTemporariesOnInterrupt() {
             return;
         }
         Registry& live = Live();
-        // Kept locked: no temporary can be made after these are gone.
+        // Kept locked: no temporary can be made, and no claim taken over,
+        // after these are gone.
+        live.renaming.lock();
         live.mutex.lock();
         for (const std::string& path : live.paths) {
             ::unlink(path.c_str());

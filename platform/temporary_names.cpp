@@ -14,6 +14,7 @@ namespace cantrel {
 namespace {
 
 constexpr std::size_t kSuffixLength = 8;
+constexpr std::string_view kOwnWord = ".cantrel-tmp-";
 constexpr char kSuffixLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 // The longest name most file systems take (ext4, XFS, Btrfs, tmpfs...), in
 // bytes; NTFS takes 255 UTF-16 units, which 255 UTF-8 bytes never exceed.
@@ -28,7 +29,7 @@ bool IsSuffix(std::string_view text) {
 }  // namespace
 
 std::string TemporaryPrefixFor(std::string_view name) {
-    const std::size_t room = kLongestName - 2 - kSuffixLength;
+    const std::size_t room = kLongestName - 1 - kOwnWord.size() - kSuffixLength;
     std::size_t keep = std::min(name.size(), room);
     if (keep < name.size()) {
         while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
@@ -37,7 +38,7 @@ std::string TemporaryPrefixFor(std::string_view name) {
     }
     std::string prefix = ".";
     prefix.append(name.substr(0, keep));
-    prefix += '.';
+    prefix.append(kOwnWord);
     return prefix;
 }
 

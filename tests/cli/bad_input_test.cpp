@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <filesystem>
 #include <functional>
@@ -34,18 +35,42 @@ struct Row {
     std::function<std::vector<std::string>(testing::TempFolder&)> arguments;
     int exitCode;
     std::string err;       // all of standard error; "{dir}" stands for the row's folder
-    std::string inOutput;  // on standard output
+    std::string out;       // all of standard output, likewise
     After after = {};      // files (relative to the row's folder) afterwards, byte for byte
-    const char* stdoutTo = nullptr;  // where standard output goes, when not captured
+    // Where standard output goes, appended to, when not captured: a path, or
+    // a name in the row's folder.
+    const char* stdoutTo = nullptr;
 };
 // Every row runs in its own folder, so relative paths name files there.
 
-const std::string kTagged = "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n";
+// A failing row is named by what it tries, not by its bytes.
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.what;
+}
 
-// Names of this program's temporary files ("." NAME "." eight letters or
+const std::string kTagged = "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n";
+const std::string kTaggedSnc =
+    "\xA2\xE2"
+    "00000000\xA2\xD0\r\n \r\n"
+    "\xA2\xE2"
+    "00000100\xA2\xD0\r\nAa one\r\n"
+    "\xA2\xE2"
+    "00000200\xA2\xD0\r\nBb two\r\n"
+    "\xA2\xE2"
+    "00000300\xA2\xD0\r\nCc three\r\n";
+// What convert prints of one song of kLyrics that was converted, or failed
+// once matched.
+const std::string kOneConvertedOut =
+    "1 song: 1 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 0 write failed\n"
+    "Worst matches:\n  100.0% Match  Exact Match! :)  s.KAS\n";
+const std::string kOneFailedOut =
+    "1 song: 0 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 1 write failed\n"
+    "Worst matches:\n  100.0% Match  Exact Match! :)  s.KAS\n";
+
+// Names of this program's temporary files ("." NAME ".cantrel-tmp-" eight letters or
 // digits) anywhere under `folder`: a row must never leave one behind.
 std::vector<std::string> Temporaries(const fs::path& folder) {
-    static const std::regex pattern(R"(\..+\.[a-z0-9]{8})");
+    static const std::regex pattern(R"(\..+\.cantrel-tmp-[a-z0-9]{8})");
     std::vector<std::string> found;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(folder, ec);
@@ -121,16 +146,23 @@ TEST_P(BadInputTest, GivesAClearAnswerAndLosesNothing) {
     const Row& row = GetParam();
     testing::TempFolder folder;
     const std::string kept = folder.Write("kept.lrc", "corrected by hand");
-    testing::ProgramRun run =
-        testing::RunProgram(kCli, row.arguments(folder), {}, folder.Path().string(),
-                            row.stdoutTo != nullptr ? row.stdoutTo : "");
-    EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
-    std::string err = row.err;
-    for (std::size_t at = err.find("{dir}"); at != std::string::npos; at = err.find("{dir}")) {
-        err.replace(at, 5, folder.Path().string());
+    const std::vector<std::string> arguments = row.arguments(folder);
+    std::string stdoutTo = row.stdoutTo != nullptr ? row.stdoutTo : "";
+    if (!stdoutTo.empty() && stdoutTo.front() != '/') {
+        stdoutTo = folder.PathOf(stdoutTo);
     }
-    EXPECT_EQ(run.err, err);
-    EXPECT_NE(run.out.find(row.inOutput), std::string::npos) << run.out;
+    testing::ProgramRun run =
+        testing::RunProgram(kCli, arguments, {}, folder.Path().string(), stdoutTo);
+    EXPECT_EQ(run.exitCode, row.exitCode) << run.err;
+    auto inFolder = [&](std::string text) {
+        for (std::size_t at = text.find("{dir}"); at != std::string::npos;
+             at = text.find("{dir}")) {
+            text.replace(at, 5, folder.Path().string());
+        }
+        return text;
+    };
+    EXPECT_EQ(run.err, inFolder(row.err));
+    EXPECT_EQ(run.out, inFolder(row.out));
     EXPECT_EQ(ReadBytes(kept), "corrected by hand");
     for (const auto& [name, bytes] : row.after) {
         const fs::path path = folder.Path() / name;
@@ -177,13 +209,14 @@ INSTANTIATE_TEST_SUITE_P(
                                                                         12),
                                                             kLyrics)};
             },
-            0, "", "[00:00.00]Aa one\r\n[37:36.00]Bb two\r\n"},
+            0, "", "[00:00.00]Aa one\r\n[37:36.00]Bb two\r\nCc three\r\n"},
         Row{"a 200 MB KAS file without an end record",
             [](auto& f) {
                 f.Write("big.txt", kLyrics);
                 return std::vector<std::string>{"tag", Huge(f, "big.KAS", 200 << 20), "--json"};
             },
-            0, "", "\"misses\": 4"},
+            0, "",
+            "{\n  \"encoding\": \"windows-1252\",\n  \"kas\": \"{dir}/big.KAS\",\n  \"lines\": 3,\n  \"lyrics\": \"{dir}/big.txt\",\n  \"match\": \"-33.3% Match\",\n  \"misses\": 4,\n  \"text\": \"Aa one\\r\\nBb two\\r\\nCc three\\r\\n\",\n  \"unmatched\": [\n    \"[00:00.00]\\u0000\\u0000\"\n  ],\n  \"verdict\": \"Poor Match\"\n}\n"},
         Row{"a 200 MB lyrics file",
             [](auto& f) {
                 Huge(f, "huge.txt", 200 << 20);
@@ -196,32 +229,33 @@ INSTANTIATE_TEST_SUITE_P(
                     "lrc", Song(f, "nul", GoodKas(), std::string("Aa\0one\r\nBb\r\nCc\r\n", 15)),
                     "-o", "-"};
             },
-            0, "", std::string("[00:01.00]Aa\0one\r\n[00:02.00]Bb\r\n", 32)},
+            0, "", std::string("[00:01.00]Aa\0one\r\n[00:02.00]Bb\r\n[00:03.00]Cc\r\n", 46)},
         Row{"lyrics that are not valid UTF-8",
             [](auto& f) {
                 return std::vector<std::string>{
                     "lrc", Song(f, "latin", GoodKas(), "Aa \xC3\x28 \xE9\r\nBb\r\nCc\r\n"), "-o",
                     "-"};
             },
-            0, "", "[00:01.00]Aa \xC3\x28 \xE9\r\n"},
+            0, "", "[00:01.00]Aa \xC3\x28 \xE9\r\n[00:02.00]Bb\r\n[00:03.00]Cc\r\n"},
         Row{"a mix of CR, LF and CR LF line ends",
             [](auto& f) {
                 return std::vector<std::string>{
                     "tag", Song(f, "mixed", GoodKas(), "Aa\rBb\nstill Bb\r\nCc"), "--json"};
             },
-            0, "", "\"lines\": 3"},
+            0, "",
+            "{\n  \"encoding\": \"windows-1252\",\n  \"kas\": \"{dir}/mixed.KAS\",\n  \"lines\": 3,\n  \"lyrics\": \"{dir}/mixed.txt\",\n  \"match\": \"100.0% Match\",\n  \"misses\": 0,\n  \"text\": \"[00:01.00]Aa\\r\\n[00:02.00]Bb\\nstill Bb\\r\\n[00:03.00]Cc\\r\\n\",\n  \"unmatched\": [],\n  \"verdict\": \"Exact Match! :)\"\n}\n"},
         Row{"a path with blanks, quotes and letters beyond ASCII",
             [](auto& f) {
                 return std::vector<std::string>{
                     "tag", Song(f, "it's \"my\" caf\xC3\xA9 song", GoodKas(), kLyrics)};
             },
-            0, "", "[00:03.00]Cc three"},
+            0, "", kTagged},
         Row{"a path with a leading dash, after --",
             [](auto& f) {
                 Song(f, "-dash", GoodKas(), kLyrics);
                 return std::vector<std::string>{"tag", "--", "-dash.KAS"};
             },
-            0, "", "[00:01.00]Aa one"},
+            0, "", kTagged},
         Row{"a path with wildcard characters, taken literally",
             [](auto& f) {
                 Song(f, "song", GoodKas(), kLyrics);
@@ -274,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "--add-empty", "-5",
                     "--slack",     "1"};
             },
-            0, "", "[00:00.00] \r\n[00:10.00]a\r\n[00:05.00] \r\n[00:40.00]b"},
+            2, "--add-empty takes a number of seconds above 0 and below 6000, such as 5 or 2.5, not \"-5\"\nRun with --help for more information.\n", ""},
         Row{"clean-up numbers that are huge",
             [](auto& f) {
                 return std::vector<std::string>{
@@ -282,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "-o",          "-",
                     "--add-empty", std::string(400, '9')};
             },
-            2, "--add-empty takes a number of seconds above -6000 and below 6000, such as 2.5 or -0.75, not \"9999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999\"\nRun with --help for more information.\n", ""},
+            2, "--add-empty takes a number of seconds above 0 and below 6000, such as 5 or 2.5, not \"9999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999999\"\nRun with --help for more information.\n", ""},
         Row{"clean-up numbers that are not numbers",
             [](auto& f) {
                 return std::vector<std::string>{
@@ -291,13 +325,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "--add-empty", "soon",
                     "--slack",     "later"};
             },
-            2, "--add-empty takes a number of seconds above -6000 and below 6000, such as 2.5 or -0.75, not \"soon\"\nRun with --help for more information.\n", ""},
+            2, "--add-empty takes a number of seconds above 0 and below 6000, such as 5 or 2.5, not \"soon\"\nRun with --help for more information.\n", ""},
         Row{"a clean-up number with a decimal comma",
             [](auto& f) {
                 return std::vector<std::string>{"lrc", f.Write("gap.lrc", "[00:10.00]a\r\n"), "-o",
                                                 "-", "--add-empty", "5,5"};
             },
-            2, "--add-empty takes a number of seconds above -6000 and below 6000, such as 2.5 or -0.75, not \"5,5\"\nRun with --help for more information.\n", ""},
+            2, "--add-empty takes a number of seconds above 0 and below 6000, such as 5 or 2.5, not \"5,5\"\nRun with --help for more information.\n", ""},
         Row{"an offset that is not a number",
             [](auto& f) {
                 return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
@@ -396,6 +430,128 @@ INSTANTIATE_TEST_SUITE_P(
             },
             1, "Error: The header line [ti:] holds \"\xC5\x91\" (U+0151), which windows-1252 cannot represent. Nothing was written.\n", "", {{"s.lrc", std::nullopt}}},
 
+        // Header text, numbers and names.
+        Row{"a header value that would write a timed line of its own",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "-o", "-",
+                                                "--artist", "X]\r\n[00:00.50]INJECTED"};
+            },
+            2, "--artist takes text without control characters, not one holding U+000D (character 3)\nRun with --help for more information.\n", ""},
+        Row{"a header value with a lone LF",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "--title",
+                                                "a\nb"};
+            },
+            2, "--title takes text without control characters, not one holding U+000A (character 2)\nRun with --help for more information.\n", "", {{"s.lrc", std::nullopt}}},
+        Row{"a header value with an escape sequence, in a batch",
+            [](auto& f) {
+                return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
+                                                "--album", "\x1B[31mred"};
+            },
+            2, "--album takes text without control characters, not one holding U+001B (character 1)\nRun with --help for more information.\n", "", {{"s.lrc", std::nullopt}}},
+        Row{"a header value with DEL",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "--by",
+                                                "me\x7F"};
+            },
+            2, "--by takes text without control characters, not one holding U+007F (character 3)\nRun with --help for more information.\n", "", {{"s.lrc", std::nullopt}}},
+        Row{"a header value with brackets, kept as it is",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "-o", "-",
+                                                "--title", "Harbour Wall [Live]"};
+            },
+            0, "", "[ti:Harbour Wall [Live]]\r\n" + kTagged},
+        Row{"a file name that would write a timed line of its own",
+            [](auto& f) {
+                Song(f, "A]\n[00:00.50]INJECTED - T", GoodKas(), kLyrics);
+                return std::vector<std::string>{"lrc", "A]\n[00:00.50]INJECTED - T.KAS", "-o", "-",
+                                                "--name-format", "%{artist} - %{title}"};
+            },
+            0, "Note: the name of \"A]\n[00:00.50]INJECTED - T.KAS\" does not fit --name-format \"%{artist} - %{title}\", so no header was written.\n", kTagged},
+        Row{"a file name in windows-1252, to UTF-8",
+            [](auto& f) {
+                Song(f, "Caf\xE9 - Cr\xE8me", GoodKas(), kLyrics);
+                return std::vector<std::string>{"lrc",           "Caf\xE9 - Cr\xE8me.KAS",
+                                                "-o",            "-",
+                                                "--name-format", "%{artist} - %{title}",
+                                                "--encoding",    "utf-8"};
+            },
+            0, "", "[ar:Caf\xC3\xA9]\r\n[ti:Cr\xC3\xA8me]\r\n" + kTagged},
+        Row{"a file name in windows-1252, kept in it",
+            [](auto& f) {
+                Song(f, "Caf\xE9 - Cr\xE8me", GoodKas(), kLyrics);
+                return std::vector<std::string>{"lrc", "Caf\xE9 - Cr\xE8me.KAS", "-o", "-",
+                                                "--name-format", "%{artist} - %{title}"};
+            },
+            0, "", "[ar:Caf\xE9]\r\n[ti:Cr\xE8me]\r\n" + kTagged},
+        Row{"a file name read in the code page given",
+            [](auto& f) {
+                Song(f, "Caf\xE9 - Cr\xE8me", GoodKas(), kLyrics);
+                return std::vector<std::string>{
+                    "lrc", "Caf\xE9 - Cr\xE8me.KAS", "-o", "-", "--name-format",
+                    "%{artist} - %{title}", "--codepage", "cp1251", "--encoding", "utf-8"};
+            },
+            0, "", "[ar:Caf\xD0\xB9]\r\n[ti:Cr\xD0\xB8me]\r\n" + kTagged},
+        Row{"no empty lines at no seconds",
+            [](auto& f) {
+                return std::vector<std::string>{
+                    "lrc", f.Write("gap.lrc", "[00:10.00]a\r\n[00:40.00]b\r\n"), "-o", "-",
+                    "--add-empty", "0"};
+            },
+            2, "--add-empty takes a number of seconds above 0 and below 6000, such as 5 or 2.5, not \"0\"\nRun with --help for more information.\n", ""},
+        Row{"a negative slack",
+            [](auto& f) {
+                return std::vector<std::string>{
+                    "lrc",         f.Write("gap.lrc", "[00:10.00]a\r\n[00:40.00]b\r\n"),
+                    "-o",          "-",
+                    "--add-empty", "5",
+                    "--slack",     "-1"};
+            },
+            2, "--slack takes a number of seconds at least 0 and below 6000, such as 1 or 0.5, not \"-1\"\nRun with --help for more information.\n", ""},
+        Row{"no slack at all",
+            [](auto& f) {
+                return std::vector<std::string>{
+                    "lrc",         f.Write("gap.lrc", "[00:10.00]a\r\n[00:40.00]b\r\n"),
+                    "-o",          "-",
+                    "--add-empty", "5",
+                    "--slack",     "0"};
+            },
+            0, "", "[00:00.00] \r\n[00:10.00]a\r\n[00:15.00] \r\n[00:40.00]b\r\n"},
+        Row{"an offset just short of 6000 seconds, refused as written",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics),
+                                                "--offset", "5999.999"};
+            },
+            1, "Error: Moving the tags by 5999.999 seconds takes line 1 to 100 minutes or more, which a tag cannot hold. Nothing was written.\n", "", {{"s.lrc", std::nullopt}}},
+        Row{"a folder where the lyrics should be, in tag",
+            [](auto& f) {
+                fs::create_directory(f.Path() / "s.txt");
+                return std::vector<std::string>{"tag", f.Write("s.KAS", GoodKas())};
+            },
+            1, "Error: There's no Lyrics for this karaoke file. \"{dir}/s.txt\" is a folder, not a lyrics file.\n", ""},
+        Row{"a named pipe where the lyrics should be, in tag",
+            [](auto& f) {
+                ::mkfifo(f.PathOf("s.txt").c_str(), 0600);
+                return std::vector<std::string>{"tag", f.Write("s.KAS", GoodKas())};
+            },
+            1, "Error: There's no Lyrics for this karaoke file. \"{dir}/s.txt\" is a named pipe, not a lyrics file.\n", ""},
+        Row{"a folder where the lyrics should be, in convert",
+            [](auto& f) {
+                fs::create_directory(f.Path() / "s.txt");
+                f.Write("s.KAS", GoodKas());
+                return std::vector<std::string>{"convert", "s.KAS"};
+            },
+            1, "Failed:\n  s.KAS: no lyrics: There's no Lyrics for this karaoke file. \"s.txt\" is a folder, not a lyrics file.\n",
+            "1 song: 0 converted, 0 skipped, 1 no lyrics, 0 too short, 0 unreadable, 0 write failed\n", {{"s.lrc", std::nullopt}}},
+        Row{"a named pipe where the lyrics should be, in convert",
+            [](auto& f) {
+                ::mkfifo(f.PathOf("s.txt").c_str(), 0600);
+                f.Write("s.KAS", GoodKas());
+                return std::vector<std::string>{"convert", "s.KAS"};
+            },
+            1, "Failed:\n  s.KAS: no lyrics: There's no Lyrics for this karaoke file. \"s.txt\" is a named pipe, not a lyrics file.\n",
+            "1 song: 0 converted, 0 skipped, 1 no lyrics, 0 too short, 0 unreadable, 0 write failed\n", {{"s.lrc", std::nullopt}}},
+
         // Data that must never be lost.
         Row{"a lyrics file given to lrc as the karaoke file",
             [](auto& f) {
@@ -411,7 +567,8 @@ INSTANTIATE_TEST_SUITE_P(
                 f.Write("song.lrc", "corrected by hand");
                 return std::vector<std::string>{"convert", "song.txt", "--overwrite"};
             },
-            1, "Failed:\n  song.txt: unreadable: \"song.txt\" is not a karaoke file: convert takes .kas files and folders.\n", "", {{"song.lrc", "corrected by hand"}}},
+            1, "Failed:\n  song.txt: unreadable: \"song.txt\" is not a karaoke file: convert takes .kas files and folders.\n",
+            "1 song: 0 converted, 0 skipped, 0 no lyrics, 0 too short, 1 unreadable, 0 write failed\n", {{"song.lrc", "corrected by hand"}}},
         Row{"a lyrics file given to tag",
             [](auto& f) {
                 Song(f, "song", GoodKas(), kLyrics);
@@ -433,6 +590,85 @@ INSTANTIATE_TEST_SUITE_P(
                                                 "--overwrite"};
             },
             1, "Error: \"words.lrc\" is a file this song was read from; an export never writes over its input. Give another name with -o. Nothing was written.\n", "", {{"song.txt", kLyrics}}},
+        Row{"a batch output that is the song's lyrics through a link",
+            [](auto& f) {
+                Song(f, "s", GoodKas(), kLyrics);
+                fs::create_symlink("s.txt", f.Path() / "s.lrc");
+                return std::vector<std::string>{"convert", "s.KAS", "--overwrite"};
+            },
+            1, "Failed:\n  s.KAS: write failed: \"s.lrc\" is a file this song was read from; an export never writes over its input. Nothing was written.\n",
+            kOneFailedOut, {{"s.txt", kLyrics}}},
+        Row{"a batch output that is the song's karaoke file through a link",
+            [](auto& f) {
+                Song(f, "s", GoodKas(), kLyrics);
+                fs::create_symlink("s.KAS", f.Path() / "s.snc");
+                return std::vector<std::string>{"convert", "s.KAS", "--snc", "--lrc",
+                                                "--overwrite"};
+            },
+            1, "Failed:\n  s.KAS: write failed: \"s.snc\" is a file this song was read from; an export never writes over its input. Nothing was written.\n",
+            kOneFailedOut, {{"s.KAS", GoodKas()}, {"s.lrc", std::nullopt}}},
+        Row{"lyrics that are a link to the batch output",
+            [](auto& f) {
+                Song(f, "s", GoodKas(), kLyrics);
+                fs::rename(f.Path() / "s.txt", f.Path() / "s.lrc");
+                fs::create_symlink("s.lrc", f.Path() / "s.txt");
+                return std::vector<std::string>{"convert", "s.KAS", "--overwrite"};
+            },
+            1, "Failed:\n  s.KAS: write failed: \"s.lrc\" is a file this song was read from; an export never writes over its input. Nothing was written.\n",
+            kOneFailedOut, {{"s.lrc", kLyrics}}},
+        Row{"standard output by name, appended to a log",
+            [](auto& f) {
+                f.Write("log.txt", "KEEP\n");
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "-o",
+                                                "/dev/stdout", "--overwrite"};
+            },
+            0, "", "", {{"log.txt", "KEEP\n" + kTagged}}, "log.txt"},
+        Row{"standard error by name",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "-o",
+                                                "/dev/stderr"};
+            },
+            0, kTagged, ""},
+        Row{"standard output as a descriptor, to SNC",
+            [](auto& f) {
+                return std::vector<std::string>{"snc", Song(f, "s", GoodKas(), kLyrics), "-o",
+                                                "/proc/self/fd/1", "--overwrite"};
+            },
+            0, "", kTaggedSnc},
+        Row{"a descriptor that is not open",
+            [](auto& f) {
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "-o",
+                                                "/dev/fd/9"};
+            },
+            1, "Error: Cannot write \"/dev/fd/9\": Bad file descriptor.\n", "",
+            {{"s.lrc", std::nullopt}}},
+        Row{"a backup of the user's that looks like a temporary",
+            [](auto& f) {
+                const std::string backup = f.Write(".s.lrc.20240101", "backup\n");
+                utimbuf longAgo{1000000000, 1000000000};
+                ::utime(backup.c_str(), &longAgo);
+                f.Write(".s.lrc.k3x9q2ab", "mine too\n");
+                ::utime(f.PathOf(".s.lrc.k3x9q2ab").c_str(), &longAgo);
+                Song(f, "s", GoodKas(), kLyrics);
+                return std::vector<std::string>{"convert", "s.KAS"};
+            },
+            0, "", kOneConvertedOut,
+            {{".s.lrc.20240101", "backup\n"}, {".s.lrc.k3x9q2ab", "mine too\n"}, {"s.lrc", kTagged}}},
+        Row{"a report over an existing file, without --overwrite",
+            [](auto& f) {
+                f.Write("notes.html", "notes\n");
+                return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
+                                                "--report", "notes.html"};
+            },
+            1, "Error: \"notes.html\" already exists; add --overwrite to replace it. Nothing was written.\n",
+            "", {{"notes.html", "notes\n"}, {"s.lrc", std::nullopt}}},
+        Row{"a report with an empty name",
+            [](auto& f) {
+                return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics),
+                                                "--report", ".json"};
+            },
+            2, "Error: the report \".json\" has an empty name: give one before the extension, such as report.json.\n",
+            "", {{".json", std::nullopt}, {"s.lrc", std::nullopt}}},
         Row{"an export onto an existing file, without --overwrite",
             [](auto& f) {
                 Song(f, "song", GoodKas(), kLyrics);
@@ -479,17 +715,28 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::vector<std::string>{"convert", "lib"};
             },
             1, "Failed:\n  lib/a.KAS: write failed: Cannot write \"lib/a.lrc\": it is a named pipe, not a regular file.\n  lib/b.KAS: write failed: Cannot write \"lib/b.lrc\": it is a folder.\n  lib/c.KAS: write failed: Cannot write \"lib/c.lrc\": it is a symbolic link to a file that does not exist.\n",
-            "3 songs: 0 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 3 write failed",
+            "3 songs: 0 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 3 write failed\nWorst matches:\n  100.0% Match  Exact Match! :)  lib/a.KAS\n  100.0% Match  Exact Match! :)  lib/b.KAS\n  100.0% Match  Exact Match! :)  lib/c.KAS\n",
             {{"lib/nowhere.lrc", std::nullopt}}},
-        Row{"the same with --overwrite: the pipe is never opened",
+        Row{"the same with --overwrite: the pipe is never opened, nothing made past the link",
             [](auto& f) {
                 Song(f, "lib/a", GoodKas(), kLyrics);
                 Song(f, "lib/b", GoodKas(), kLyrics);
+                Song(f, "lib/c", GoodKas(), kLyrics);
                 ::mkfifo(f.PathOf("lib/a.lrc").c_str(), 0600);
                 fs::create_directory(f.Path() / "lib/b.lrc");
+                fs::create_symlink("nowhere.lrc", f.Path() / "lib/c.lrc");
                 return std::vector<std::string>{"convert", "lib", "--overwrite"};
             },
-            1, "Failed:\n  lib/a.KAS: write failed: Cannot write \"lib/a.lrc\": it is a named pipe, not a regular file.\n  lib/b.KAS: write failed: Cannot write \"lib/b.lrc\": it is a folder.\n", "2 write failed"},
+            1, "Failed:\n  lib/a.KAS: write failed: Cannot write \"lib/a.lrc\": it is a named pipe, not a regular file.\n  lib/b.KAS: write failed: Cannot write \"lib/b.lrc\": it is a folder.\n  lib/c.KAS: write failed: Cannot write \"lib/c.lrc\": it is a symbolic link to a file that does not exist.\n", "3 songs: 0 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 3 write failed\nWorst matches:\n  100.0% Match  Exact Match! :)  lib/a.KAS\n  100.0% Match  Exact Match! :)  lib/b.KAS\n  100.0% Match  Exact Match! :)  lib/c.KAS\n",
+            {{"lib/nowhere.lrc", std::nullopt}}},
+        Row{"an export through a link to nowhere, with --overwrite",
+            [](auto& f) {
+                fs::create_symlink("nowhere.lrc", f.Path() / "link.lrc");
+                return std::vector<std::string>{"lrc", Song(f, "s", GoodKas(), kLyrics), "-o",
+                                                "link.lrc", "--overwrite"};
+            },
+            1, "Error: Cannot write \"link.lrc\": it is a symbolic link to a file that does not exist.\n", "",
+            {{"nowhere.lrc", std::nullopt}}},
         Row{"an output name that takes the whole limit, replaced",
             [](auto& f) {
                 const std::string stem(251, 's');
@@ -497,7 +744,9 @@ INSTANTIATE_TEST_SUITE_P(
                 f.Write(stem + ".lrc", "old");
                 return std::vector<std::string>{"convert", stem + ".KAS", "--overwrite"};
             },
-            0, "", "1 converted", {{std::string(251, 's') + ".lrc", kTagged}}},
+            0, "",
+            "1 song: 1 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 0 write failed\nWorst matches:\n  100.0% Match  Exact Match! :)  " + std::string(251, 's') + ".KAS\n",
+            {{std::string(251, 's') + ".lrc", kTagged}}},
 
         // Failures that must never look like success.
         Row{"a folder deeper than a path can name",
@@ -506,7 +755,8 @@ INSTANTIATE_TEST_SUITE_P(
                 MakeDeepFolder(f, "lib/deep");
                 return std::vector<std::string>{"convert", "lib"};
             },
-            1, DeepFolderFailure(), "2 songs: 1 converted", {{"lib/a.lrc", kTagged}}},
+            1, DeepFolderFailure(),
+            "2 songs: 1 converted, 0 skipped, 0 no lyrics, 0 too short, 1 unreadable, 0 write failed\nWorst matches:\n  100.0% Match  Exact Match! :)  lib/a.KAS\n", {{"lib/a.lrc", kTagged}}},
         Row{"a batch whose summary cannot be written",
             [](auto& f) {
                 return std::vector<std::string>{"convert", Song(f, "s", GoodKas(), kLyrics)};
@@ -545,7 +795,8 @@ INSTANTIATE_TEST_SUITE_P(
                 fs::create_symlink("a.kas", f.Path() / "b.kas");
                 return std::vector<std::string>{"convert", "a.kas"};
             },
-            1, "Failed:\n  a.kas: unreadable: Cannot read the karaoke file \"a.kas\": Too many levels of symbolic links.\n", ""},
+            1, "Failed:\n  a.kas: unreadable: Cannot read the karaoke file \"a.kas\": Too many levels of symbolic links.\n",
+            "1 song: 0 converted, 0 skipped, 0 no lyrics, 0 too short, 1 unreadable, 0 write failed\n"},
         Row{"missing lyrics name the file looked for, in tag",
             [](auto& f) {
                 return std::vector<std::string>{"tag", f.Write("s.KAS", GoodKas())};
@@ -557,7 +808,7 @@ INSTANTIATE_TEST_SUITE_P(
                 return std::vector<std::string>{"convert", "s.KAS"};
             },
             1, "Failed:\n  s.KAS: no lyrics: There's no Lyrics for this karaoke file. Looked for \"s.txt\".\n",
-            ""},
+            "1 song: 0 converted, 0 skipped, 1 no lyrics, 0 too short, 0 unreadable, 0 write failed\n"},
 
         // Lyrics that used to be taken for the wrong lyrics.
         Row{"lyrics with LF line ends only",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
@@ -11,13 +12,17 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "cli/cli_app.h"
 #include "in_process.h"
 #include "platform/file_system_calls.h"
+#include "platform/temporary_files.h"
 #include "support/kas_bytes.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -60,7 +65,7 @@ class DurabilityTest : public ::testing::Test {
     }
 
     std::vector<std::string> Temporaries() {
-        static const std::regex pattern(R"(\..+\.[a-z0-9]{8})");
+        static const std::regex pattern(R"(\..+\.cantrel-tmp-[a-z0-9]{8})");
         std::vector<std::string> found;
         for (const auto& entry : fs::recursive_directory_iterator(folder_.Path())) {
             if (std::regex_match(entry.path().filename().string(), pattern)) {
@@ -100,7 +105,7 @@ TEST_F(DurabilityTest, AKilledBatchLeavesOldOrNewFilesAndTheNextRunCleansUp) {
         EXPECT_EQ(counts["old"] + counts["new"], 600) << "after " << delay << " ms";
     }
     // What a killed run leaves while it writes: a temporary nobody holds.
-    const std::string stale = folder_.Write("lib/d0/.song0.lrc.k3x9q2ab", "half");
+    const std::string stale = folder_.Write("lib/d0/.song0.lrc.cantrel-tmp-k3x9q2ab", "half");
     utimbuf longAgo{1000000000, 1000000000};
     ASSERT_EQ(utime(stale.c_str(), &longAgo), 0);
 
@@ -170,6 +175,148 @@ TEST_F(DurabilityTest, AFlushTheDiskRefusesFailsTheRunAndKeepsOldFiles) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(OutputsByContents(), (std::map<std::string, int>{{"new", 3}}));
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+}
+
+// A song whose LRC file would start with an untagged line, replacing an old
+// one, when the disk refuses the flush: nothing was written, so the summary
+// counts no LRC file of it either.
+TEST_F(DurabilityTest, AFailedFlushLeavesNothingCountedAsWritten) {
+    folder_.Write("lib/song.KAS", testing::KasBytes({{2, "Bb"}, {3, "Cc"}}));
+    folder_.Write("lib/song.txt", "Aa one\r\nBb two\r\nCc three\r\n");
+    folder_.Write("lib/song.lrc", "old");
+    FileSystemCalls failing = RealFileSystemCalls();
+    failing.syncfs = FailWithEio;
+    failing.fsync = FailWithEio;
+    const FileSystemCalls real = ReplaceFileSystemCallsForTesting(failing);
+    testing::ProgramRun run =
+        testing::RunInProcess({"convert", folder_.PathOf("lib"), "--overwrite", "--jobs", "1"});
+    ReplaceFileSystemCallsForTesting(real);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out,
+              "1 song: 0 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 1 write "
+              "failed\nWorst matches:\n  66.7% Match  Poor Match  " +
+                  folder_.PathOf("lib/song.KAS") + "\n");
+    EXPECT_EQ(ReadBytes(folder_.PathOf("lib/song.lrc")), "old");
+}
+
+int NoHardLinks(int, const char*, int, const char*, int) {
+    errno = ENOSYS;  // what a FUSE file system without link says
+    return -1;
+}
+
+int NoRenameFlags(int, const char*, int, const char*, unsigned) {
+    errno = EINVAL;
+    return -1;
+}
+
+// A slow rename, as on a network file system: a signal is likely to come
+// while a name is claimed.
+int SlowRename(const char* from, const char* to) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return ::rename(from, to);
+}
+
+// On a file system with neither hard links nor a rename that never
+// replaces, new outputs first claim their names with empty files: an
+// interrupt removes those claims with the temporaries, so no empty output is
+// left for a later `lrc` to refuse as existing.
+TEST_F(DurabilityTest, AnInterruptRemovesTheClaimsOfNames) {
+    const std::string kas = testing::KasBytes({{1, "Aa"}, {2, "Bb"}, {3, "Cc"}});
+    for (int k = 0; k < 400; ++k) {
+        const std::string stem = "lib/song" + std::to_string(k);
+        folder_.Write(stem + ".KAS", kas);
+        folder_.Write(stem + ".txt", "Aa one\r\nBb two\r\nCc three\r\n");
+    }
+    for (int signal : {SIGINT, SIGHUP, SIGINT}) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            RemoveTemporariesOnInterrupt();
+            FileSystemCalls neither = RealFileSystemCalls();
+            neither.unnamedFiles = false;
+            neither.linkat = NoHardLinks;
+            neither.renameat2 = NoRenameFlags;
+            neither.rename = SlowRename;
+            ReplaceFileSystemCallsForTesting(neither);
+            (void)!::write(ready[1], "r", 1);
+            testing::RunInProcess({"convert", folder_.PathOf("lib"), "--jobs", "2"});
+            _exit(0);
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "finished first";
+
+        std::map<std::string, int> outputs = OutputsByContents();
+        EXPECT_EQ(outputs.size(), outputs.count("new")) << "an empty claim was left";
+        EXPECT_GT(outputs["new"], 0);
+        EXPECT_LT(outputs["new"], 400);
+        EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+        for (const auto& entry : fs::directory_iterator(folder_.Path() / "lib")) {
+            if (entry.path().extension() == ".lrc") {
+                fs::remove(entry.path());
+            }
+        }
+    }
+}
+
+// Where files are flushed one by one (FUSE, network file systems), the
+// folders --out-dir makes are flushed too, each with the folder it was made
+// in: a file reaches the disk, but not the way to it, otherwise.
+std::mutex flushedMutex;
+std::vector<std::string> flushed;
+
+int RecordFlush(int fd) {
+    char path[4096];
+    const ssize_t length =
+        ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    if (length > 0) {
+        std::lock_guard lock(flushedMutex);  // workers flush at once
+        flushed.emplace_back(path, static_cast<std::size_t>(length));
+    }
+    return ::fsync(fd);
+}
+
+int LikeFuse(int fd, struct statfs* info) {
+    const int result = ::fstatfs(fd, info);
+    info->f_type = 0x65735546;  // FUSE
+    return result;
+}
+
+TEST_F(DurabilityTest, TheFoldersAnOutputFolderNeedsAreFlushed) {
+    folder_.Write("lib/disc0/song.KAS", testing::KasBytes({{1, "Aa"}, {2, "Bb"}, {3, "Cc"}}));
+    folder_.Write("lib/disc0/song.txt", "Aa one\r\nBb two\r\nCc three\r\n");
+    folder_.Write("lib/disc1/song.KAS", testing::KasBytes({{1, "Aa"}, {2, "Bb"}, {3, "Cc"}}));
+    folder_.Write("lib/disc1/song.txt", "Aa one\r\nBb two\r\nCc three\r\n");
+    FileSystemCalls fuse = RealFileSystemCalls();
+    fuse.fsync = RecordFlush;
+    fuse.fstatfs = LikeFuse;
+    const FileSystemCalls real = ReplaceFileSystemCallsForTesting(fuse);
+    flushed.clear();
+    testing::ProgramRun run = testing::RunInProcess(
+        {"convert", folder_.PathOf("lib"), "--out-dir", folder_.PathOf("out/deep")});
+    ReplaceFileSystemCallsForTesting(real);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+
+    const fs::path top = fs::canonical(folder_.Path());
+    std::set<std::string> folders;
+    int files = 0;  // flushed before they take their names
+    for (const std::string& path : flushed) {
+        if (fs::is_directory(path)) {
+            folders.insert(fs::relative(path, top).string());
+        } else {
+            ++files;
+        }
+    }
+    EXPECT_EQ(folders,
+              (std::set<std::string>{".", "out", "out/deep", "out/deep/disc0", "out/deep/disc1"}));
+    EXPECT_EQ(files, 2);
 }
 
 }  // namespace

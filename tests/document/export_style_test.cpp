@@ -139,5 +139,84 @@ TEST(StyleForSongTest, NameFieldsJoinTheGivenOnesAndAMisfitGetsNoHeader) {
     EXPECT_EQ(plain.style.header.artist, "Given");
 }
 
+TEST(HeaderBreakerTest, FindsTheFirstCharacterThatCouldEndAHeaderLine) {
+    struct Case {
+        std::string value;
+        char32_t character;  // 0: none
+        std::size_t position;
+    };
+    const Case cases[] = {
+        {"Harbour Wall [Live]", 0, 0},
+        {"X]\r\n[00:00.50]INJECTED", 0x0D, 3},
+        {"lone\nLF", 0x0A, 5},
+        {"\tTab", 0x09, 1},
+        {std::string("a\0b", 3), 0x00, 2},
+        {"\x1F", 0x1F, 1},
+        {" ~", 0, 0},
+        {"a\x1B[31m", 0x1B, 2},
+        {"\x7F", 0x7F, 1},
+        // C1, after a letter of two bytes: places count characters.
+        {"caf\xC3\xA9\xC2\x80", 0x80, 5},
+        {"\xC2\x9F", 0x9F, 1},
+        {"\xC2\xA0no-break space", 0, 0},
+        {"\xE2\x80\xA7", 0, 0},
+        {"a\xE2\x80\xA8", 0x2028, 2},
+        {"\xE2\x80\xA9", 0x2029, 1},
+        // A byte that is not UTF-8 is one character.
+        {"\xFF\x1B", 0x1B, 2},
+    };
+    for (const Case& c : cases) {
+        const std::optional<HeaderBreaker> found = FindHeaderBreaker(c.value);
+        ASSERT_EQ(found.has_value(), c.character != 0 || c.position != 0) << c.value;
+        if (found) {
+            EXPECT_EQ(found->character, c.character) << c.value;
+            EXPECT_EQ(found->position, c.position) << c.value;
+        }
+    }
+}
+
+TEST(StyleForSongTest, ANameIsReadInTheCodePageUnlessItIsUtf8AndMustHoldNoControls) {
+    std::string error;
+    const std::unique_ptr<TextCodec> western = OpenCodePage("windows-1252", error);
+    const std::unique_ptr<TextCodec> cyrillic = OpenCodePage("cp1251", error);
+    const std::unique_ptr<TextCodec> japanese = OpenCodePage("shift_jis", error);
+    ASSERT_TRUE(western && cyrillic && japanese) << error;
+    struct Case {
+        const char* path;
+        const TextCodec* codePage;
+        const char* artist;  // null: the name does not fit
+        const char* title;
+    };
+    const Case cases[] = {
+        {"/songs/Caf\xE9 - Cr\xE8me.KAS", western.get(), "Caf\xC3\xA9", "Cr\xC3\xA8me"},
+        {"/songs/Caf\xE9 - Cr\xE8me.KAS", cyrillic.get(), "Caf\xD0\xB9", "Cr\xD0\xB8me"},
+        {"/songs/Caf\xE9 - Cr\xE8me.KAS", nullptr, nullptr, nullptr},
+        // Valid UTF-8 is taken as it is, whatever the code page.
+        {"/songs/Caf\xC3\xA9 - T.KAS", cyrillic.get(), "Caf\xC3\xA9", "T"},
+        {"/songs/Sea Shanty - Harbour Wall [Live].KAS", western.get(), "Sea Shanty",
+         "Harbour Wall [Live]"},
+        // A name that would write a line of its own, or hold a control.
+        {"/songs/A]\n[00:00.50]INJECTED - T.KAS", western.get(), nullptr, nullptr},
+        {"/songs/A\tB - T.KAS", western.get(), nullptr, nullptr},
+        {"/songs/A - T\xE2\x80\xA8.KAS", western.get(), nullptr, nullptr},
+        // Bytes the code page holds no character for: windows-1252 reads
+        // 0x81 as the C1 control U+0081, Shift-JIS a lead byte without its
+        // trail as U+001A, UTF-8 a stray byte as U+FFFD.
+        {"/songs/A\x81 - T.KAS", western.get(), nullptr, nullptr},
+        {"/songs/\x82\xA0 - T.KAS", japanese.get(), "\xE3\x81\x82", "T"},
+        {"/songs/\x82 - T.KAS", japanese.get(), nullptr, nullptr},
+        {"/songs/Caf\xE9 - T.KAS", &Utf8Codec(), nullptr, nullptr},
+    };
+    ExportChoices choices;
+    choices.nameFormat = NameFormat::Parse("%{artist} - %{title}", error);
+    for (const Case& c : cases) {
+        choices.nameCodePage = c.codePage;
+        const SongStyle song = StyleForSong(choices, c.path);
+        EXPECT_EQ(song.nameMisfit, c.artist == nullptr) << c.path;
+        EXPECT_EQ(song.style.header.artist, c.artist ? c.artist : "") << c.path;
+        EXPECT_EQ(song.style.header.title, c.title ? c.title : "") << c.path;
+    }
+}
+
 }  // namespace
 }  // namespace cantrel

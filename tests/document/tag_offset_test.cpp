@@ -38,6 +38,10 @@ TEST(ShiftTagsTest, RefusesToMoveATagBeyondWhatATagHolds) {
     EXPECT_EQ(TooLateAfterShift(3, 5),
               "Moving the tags by 5 seconds takes line 3 to 100 minutes or more, which a tag "
               "cannot hold. Nothing was written.");
+    // The seconds as the user wrote them: the number printed would round.
+    EXPECT_EQ(TooLateAfterShift(1, 5999.999, "5999.999"),
+              "Moving the tags by 5999.999 seconds takes line 1 to 100 minutes or more, which a "
+              "tag cannot hold. Nothing was written.");
 }
 
 }  // namespace

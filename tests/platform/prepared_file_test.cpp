@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <utility>
 
 #include "platform/disk_flush.h"
 #include "platform/file_system_calls.h"
@@ -181,7 +183,7 @@ TEST(PreparedFileTest, ExistingTargetsAreKeptReplacedOrRefused) {
          kWritten, kKept, kKept},
         {"a link that leads nowhere",
          [](const TempFolder& f) { fs::create_symlink("gone.lrc", f.Path() / "out.lrc"); },
-         kWritten, kRefused, kRefused},
+         kRefused, kRefused, kRefused},
         {"a folder", [](const TempFolder& f) { fs::create_directory(f.Path() / "out.lrc"); },
          kRefused, kRefused, kRefused},
         {"a named pipe", [](const TempFolder& f) { ::mkfifo(f.PathOf("out.lrc").c_str(), 0600); },
@@ -319,6 +321,71 @@ TEST(PreparedFileTest, AnEmptyOutputFilledInMeanwhileIsKept) {
     EXPECT_EQ(ReadBytes(other), "written again");
 }
 
+// What the next rename does first: another run looking at the name while
+// this one puts its file in place.
+std::function<void()> beforeNextRename;
+
+int RenameAfterAnotherRun(const char* from, const char* to) {
+    if (std::function<void()> run = std::exchange(beforeNextRename, nullptr)) {
+        run();
+    }
+    return ::rename(from, to);
+}
+
+// Two runs at once on a file system that can neither link nor rename without
+// replacing: one run's empty claim on a name, or the empty output it is
+// replacing, is never taken by the other for an empty output it may fill, so
+// the file holds one run's bytes and only that run counts it written.
+TEST(PreparedFileTest, AnotherRunsClaimOrEmptyOutputIsLeftToIt) {
+    FileSystemCalls neither = RealFileSystemCalls();
+    neither.unnamedFiles = false;
+    neither.linkat = NoHardLinks;
+    neither.renameat2 = NoRenameFlags;
+    neither.rename = RenameAfterAnotherRun;
+    CallsInPlace calls(neither);
+
+    for (const bool emptyBefore : {false, true}) {
+        TempFolder folder;
+        const std::string target = folder.PathOf("song.lrc");
+        if (emptyBefore) {
+            folder.Write("song.lrc", "");  // what a power cut left
+        }
+        std::string error;
+        WriteOptions keepUnlessEmpty;
+        keepUnlessEmpty.existing = ExistingTarget::kKeepUnlessEmpty;
+        PreparedFile first;
+        ASSERT_TRUE(first.Prepare(target, "first run", keepUnlessEmpty, false, error)) << error;
+        PreparedFile late;  // began before the first run's commit, commits during it
+        ASSERT_TRUE(late.Prepare(target, "second run", keepUnlessEmpty, false, error)) << error;
+
+        std::vector<std::string> seen;
+        beforeNextRename = [&] {
+            EXPECT_EQ(ReadBytes(target), "");  // the claim, or the empty output
+            for (ExistingTarget existing : {ExistingTarget::kKeepUnlessEmpty, ExistingTarget::kKeep,
+                                            ExistingTarget::kReplace}) {
+                PreparedFile second;
+                WriteOptions options;
+                options.existing = existing;
+                std::string secondError;
+                EXPECT_FALSE(second.Begin(target, options, secondError));
+                seen.push_back(second.KeptExisting() ? "kept" : secondError);
+            }
+            std::string lateError;
+            EXPECT_TRUE(late.Commit(lateError)) << lateError;
+            seen.push_back(late.KeptExisting() ? "kept" : "written");
+        };
+        ASSERT_TRUE(first.Commit(error)) << error;
+        EXPECT_FALSE(first.KeptExisting());
+        EXPECT_EQ(seen, (std::vector<std::string>{
+                            "kept", "kept",
+                            "Cannot write \"" + target + "\": another run is writing it right now.",
+                            "kept"}))
+            << (emptyBefore ? "an empty output" : "a claim");
+        EXPECT_EQ(ReadBytes(target), "first run");
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"song.lrc"});
+    }
+}
+
 TEST(DiskFlusherTest, AFailedFlushNamesWhatMayNotBeOnTheDisk) {
     TempFolder folder;
     std::string error;
@@ -337,6 +404,38 @@ TEST(DiskFlusherTest, AFailedFlushNamesWhatMayNotBeOnTheDisk) {
     EXPECT_NE(error.find("\"" + folder.Path().string() + "\" may not be on the disk"),
               std::string::npos)
         << error;
+}
+
+// Every folder written on a file system whose flush failed is at stake, not
+// only the first one the flusher met there.
+int LikeExt4(int fd, struct statfs* info) {
+    const int result = ::fstatfs(fd, info);
+    info->f_type = 0xEF53;
+    return result;
+}
+
+TEST(DiskFlusherTest, AFailedFlushOfAFileSystemNamesEachFolderWrittenOnIt) {
+    FileSystemCalls calls = RealFileSystemCalls();
+    calls.fstatfs = LikeExt4;  // flushed whole, wherever the test runs
+    calls.syncfs = FailWithEio;
+    CallsInPlace failing(calls);
+    TempFolder folder;
+    DiskFlusher flusher;
+    std::vector<std::string> discs;
+    for (int k = 0; k < 5; ++k) {
+        discs.push_back(folder.PathOf("disc" + std::to_string(k)));
+        fs::create_directory(discs.back());
+        DiskFlusher::Place place;
+        std::string error;
+        ASSERT_TRUE(flusher.Watch(discs.back(), place, error)) << error;
+        ASSERT_FALSE(place.eachFile);
+    }
+    std::string error;
+    EXPECT_FALSE(flusher.FlushAll(error));
+    EXPECT_EQ(error, "Cannot flush the files written under \"" + discs[0] +
+                         "\" to the disk: Input/output error. What was written under \"" +
+                         discs[0] + "\", \"" + discs[1] + "\", \"" + discs[2] +
+                         "\" and 2 more folders may not be on the disk.");
 }
 
 }  // namespace

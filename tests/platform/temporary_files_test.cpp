@@ -34,16 +34,20 @@ TEST(TemporaryFilesTest, OnlyTemporariesOfAKilledRunAreRemoved) {
         }
         return path;
     };
-    temporary(".song.lrc.k3x9q2ab", true);  // left by a killed run
-    temporary(".song.lrc.k3x9q2", true);    // not our pattern
+    temporary(".song.lrc.cantrel-tmp-k3x9q2ab", true);  // left by a killed run
+    temporary(".song.lrc.cantrel-tmp-k3x9q2", true);    // not our pattern
+    // A user's backup that merely looks like a temporary: a dot and eight
+    // letters or digits are not enough, the program's own word must be there.
+    temporary(".song.lrc.20240101", true);
+    temporary(".song.lrc.k3x9q2ab", true);
 #ifndef _WIN32
     // Nor this; on Windows it would be the first file again, as names there
     // ignore case.
-    temporary(".song.lrc.K3X9Q2AB", true);
+    temporary(".song.lrc.cantrel-tmp-K3X9Q2AB", true);
 #endif
-    temporary(".other.lrc.k3x9q2ab", true);  // another output's
-    temporary(".song.lrc.fresh000", false);  // another run's, just begun
-    const std::string held = temporary(".song.lrc.held0000", true);
+    temporary(".other.lrc.cantrel-tmp-k3x9q2ab", true);  // another output's
+    temporary(".song.lrc.cantrel-tmp-fresh000", false);  // another run's, just begun
+    const std::string held = temporary(".song.lrc.cantrel-tmp-held0000", true);
     // A run still writing it: it holds a lock on it, and on Windows merely
     // having it open is enough, since the removal asks to share it with none.
     const int holder = ::open(held.c_str(), O_RDONLY);
@@ -54,10 +58,12 @@ TEST(TemporaryFilesTest, OnlyTemporariesOfAKilledRunAreRemoved) {
 
     EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "song.lrc"), 1u);
     ::close(holder);
-    std::vector<std::string> left = {".other.lrc.k3x9q2ab", ".song.lrc.fresh000",
-                                     ".song.lrc.held0000", ".song.lrc.k3x9q2"};
+    std::vector<std::string> left = {
+        ".other.lrc.cantrel-tmp-k3x9q2ab", ".song.lrc.20240101",
+        ".song.lrc.cantrel-tmp-fresh000",  ".song.lrc.cantrel-tmp-held0000",
+        ".song.lrc.cantrel-tmp-k3x9q2",    ".song.lrc.k3x9q2ab"};
 #ifndef _WIN32
-    left.insert(left.begin() + 1, ".song.lrc.K3X9Q2AB");
+    left.insert(left.begin() + 2, ".song.lrc.cantrel-tmp-K3X9Q2AB");
 #endif
     EXPECT_EQ(NamesIn(folder), left);
 
@@ -68,8 +74,8 @@ TEST(TemporaryFilesTest, OnlyTemporariesOfAKilledRunAreRemoved) {
 
     // A name at the limit has its temporaries cut to fit.
     const std::string longName = std::string(251, 'n') + ".lrc";
-    EXPECT_TRUE(IsTemporaryOf("." + longName.substr(0, 245) + ".abcdefgh", longName));
-    EXPECT_FALSE(IsTemporaryOf("." + longName + ".abcdefgh", longName));
+    EXPECT_TRUE(IsTemporaryOf("." + longName.substr(0, 233) + ".cantrel-tmp-abcdefgh", longName));
+    EXPECT_FALSE(IsTemporaryOf("." + longName + ".cantrel-tmp-abcdefgh", longName));
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     ProgramRun run;
     pid_t child = fork();
     if (child == 0) {
-        int out = open((stdoutTo.empty() ? outPath : stdoutTo).c_str(),
-                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // A file of the caller's is appended to, as a shell's ">>" does.
+        int out = stdoutTo.empty() ? open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                   : open(stdoutTo.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
