@@ -98,7 +98,13 @@ class JsonReport final : public BatchReport {
         json.Member("outcome", OutcomeName(song.outcome));
         StringArrayMember(json, "outputs", song.written);
         json.Member("percent", song.matched ? nlohmann::json(PercentOf(song)) : nlohmann::json());
+        if (placement_) {
+            json.Member("placed", song.placed);
+        }
         StringArrayMember(json, "skipped", song.skipped);
+        if (placement_) {
+            json.Member("taggedLines", song.taggedLines);
+        }
         json.BeginArray("unmatched");
         song.unmatched.ForEach([&json](std::u16string_view item) { json.ArrayText(item); });
         json.EndArray();
@@ -109,9 +115,12 @@ class JsonReport final : public BatchReport {
         return file_.Write(first_ ? "]\n" : "\n]\n", error) && file_.Close(error);
     }
 
+    explicit JsonReport(bool placement) : placement_(placement) {}
+
   private:
     ReportFile file_;
     bool first_ = true;
+    bool placement_;
 };
 
 bool NeedsQuotes(const std::string& value) {
@@ -143,7 +152,8 @@ class CsvReport final : public BatchReport {
         return file_.Open(path, overwrite, error) &&
                file_.Write(
                    "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message,"
-                   "lrc_starts_untagged,name_fits_format\r\n",
+                   "lrc_starts_untagged,name_fits_format" +
+                       std::string(placement_ ? ",placed,tagged_lines" : "") + "\r\n",
                    error);
     }
     bool Add(const SongReport& song, std::string& error) override {
@@ -171,11 +181,16 @@ class CsvReport final : public BatchReport {
         for (const std::string& field : after) {
             row += "," + CsvField(field);
         }
+        if (placement_) {
+            row += "," + std::to_string(song.placed) + "," + std::to_string(song.taggedLines);
+        }
         return file_.Write(row + "\r\n", error);
     }
     bool Finish(std::string& error) override { return file_.Close(error); }
+    explicit CsvReport(bool placement) : placement_(placement) {}
 
   private:
+    bool placement_;
     // The field CsvField would make of the items joined by line ends, with
     // `row` before it. It is quoted when it holds a line end, that is when
     // it holds two items or more, or when its one item needs it.
@@ -267,10 +282,12 @@ struct HtmlRow {
     double percent = 0.0;
     bool lrcStartsUntagged = false;
     bool nameMisfit = false;
+    std::int64_t placed = 0;
 };
 
 class HtmlReport final : public BatchReport {
   public:
+    explicit HtmlReport(bool placement) : placement_(placement) {}
     bool Open(const std::string& path, bool overwrite, std::string& error) {
         return file_.Open(path, overwrite, error);
     }
@@ -280,7 +297,7 @@ class HtmlReport final : public BatchReport {
         rows_.push_back({song.kasPath, song.match, song.verdict, song.lines, song.misses,
                          ShownUnmatched(song.unmatched), song.outcome, song.message, song.matched,
                          song.matched ? PercentOf(song) : 0.0, song.lrcStartsUntimed,
-                         song.nameMisfit});
+                         song.nameMisfit, song.placed});
         return true;
     }
 
@@ -391,7 +408,8 @@ class HtmlReport final : public BatchReport {
     std::string Table() const {
         std::string table =
             "<h2>Songs, worst match first</h2>\n<table>\n<thead><tr><th>Song</th><th>Match</th>"
-            "<th>Verdict</th><th>Lines</th><th>Misses</th><th>Unmatched timings</th>"
+            "<th>Verdict</th><th>Lines</th><th>Misses</th><th>Unmatched timings</th>" +
+            std::string(placement_ ? "<th>Placed</th>" : "") +
             "<th>Outcome</th></tr></thead>\n<tbody>\n";
         for (const HtmlRow& row : rows_) {
             const char* rowClass = IsFailure(row.outcome)              ? " class=\"failed\""
@@ -411,13 +429,17 @@ class HtmlReport final : public BatchReport {
                      "</td><td class=\"num\">" + Html(row.match) + "</td><td>" + Html(row.verdict) +
                      "</td><td class=\"num\">" + std::to_string(row.lines) +
                      "</td><td class=\"num\">" + std::to_string(row.misses) + "</td><td>" +
-                     Html(row.unmatched) + "</td><td>" + Html(outcome) + "</td></tr>\n";
+                     Html(row.unmatched) + "</td>" +
+                     (placement_ ? "<td class=\"num\">" + std::to_string(row.placed) + "</td>"
+                                 : std::string()) +
+                     "<td>" + Html(outcome) + "</td></tr>\n";
         }
         return table + "</tbody>\n</table>\n";
     }
 
     ReportFile file_;
     std::vector<HtmlRow> rows_;
+    bool placement_;
 };
 
 }  // namespace
@@ -441,18 +463,18 @@ bool HasEmptyReportName(const std::string& path) {
 }
 
 std::unique_ptr<BatchReport> OpenBatchReport(const std::string& path, bool overwrite,
-                                             std::string& error) {
+                                             bool placement, std::string& error) {
     const std::string extension = ExtensionOf(path);
     if (extension == ".json") {
-        auto report = std::make_unique<JsonReport>();
+        auto report = std::make_unique<JsonReport>(placement);
         return report->Open(path, overwrite, error) ? std::move(report) : nullptr;
     }
     if (extension == ".csv") {
-        auto report = std::make_unique<CsvReport>();
+        auto report = std::make_unique<CsvReport>(placement);
         return report->Open(path, overwrite, error) ? std::move(report) : nullptr;
     }
     if (extension == ".html" || extension == ".htm") {
-        auto report = std::make_unique<HtmlReport>();
+        auto report = std::make_unique<HtmlReport>(placement);
         return report->Open(path, overwrite, error) ? std::move(report) : nullptr;
     }
     error = "The report \"" + path + "\" must end in .json, .csv or .html.";

@@ -22,9 +22,11 @@ bool IsKnownReportExtension(const std::string& path);
 bool HasEmptyReportName(const std::string& path);
 
 // Null with a sentence for the user when the file cannot be written, or
-// exists and `overwrite` is not given.
+// exists and `overwrite` is not given. With `placement`, each song also
+// says how many unmatched timings were placed and how many lines are tagged
+// after that.
 std::unique_ptr<BatchReport> OpenBatchReport(const std::string& path, bool overwrite,
-                                             std::string& error);
+                                             bool placement, std::string& error);
 
 // The match as a percentage of lines, for sorting and drawing.
 double PercentOf(const SongReport& song);

@@ -42,6 +42,12 @@ void BatchSummary::Add(const SongReport& song) {
         lrcWritten_ += ExtensionOf(path) == ".lrc" ? 1 : 0;
     }
     lrcStartsUntimed_ += song.lrcStartsUntimed ? 1 : 0;
+    if (song.placementAsked) {
+        placementAsked_ = true;
+        placed_ += song.placed;
+        taggedLines_ += song.taggedLines;
+        matchedLines_ += song.lines;
+    }
     if (song.nameMisfit) {
         if (misfits_.size() < kListed) {
             misfits_.push_back(song.kasPath);
@@ -83,6 +89,11 @@ void BatchSummary::Print(std::ostream& out, std::ostream& err) const {
         first = false;
     }
     out << "\n";
+    if (placementAsked_) {
+        out << "Placed " << placed_ << (placed_ == 1 ? " unmatched timing" : " unmatched timings")
+            << " in front of their lines: " << taggedLines_ << " of " << matchedLines_
+            << " lines are tagged now (the match figures are the matching pass's own).\n";
+    }
     PrintList(out, "Kept (the output exists; --overwrite replaces it):", skipped_, skippedTotal_);
     if (lrcStartsUntimed_ > 0) {
         out << lrcStartsUntimed_ << " of " << lrcWritten_ << " LRC files start with an untagged "

@@ -34,6 +34,10 @@ class BatchSummary {
     std::size_t lrcStartsUntimed_ = 0;
     std::vector<std::string> misfits_;  // names that did not fit the name format
     std::size_t misfitTotal_ = 0;
+    bool placementAsked_ = false;
+    std::int64_t placed_ = 0;
+    std::int64_t taggedLines_ = 0;  // after placement, in matched songs
+    std::int64_t matchedLines_ = 0;
     struct Worst {
         double percent;
         std::string match;

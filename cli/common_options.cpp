@@ -142,6 +142,29 @@ void AddJobsOption(CLI::App& command, std::optional<std::string>& jobs) {
             "N"));
 }
 
+void AddPlacementOption(CLI::App& command, std::optional<std::string>& level) {
+    // A flag with a value of its own, so "--place-unmatched SONG.KAS" never
+    // takes the song for its value.
+    command
+        .add_flag("--place-unmatched{sure}", level,
+                  "After matching, put each timing that found no line in front of the line "
+                  "it most likely times, where that is sure (=maybe: every suggestion)")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                return text == "sure" || text == "maybe"
+                           ? std::string()
+                           : "takes sure or maybe, not \"" + text + "\"";
+            },
+            "sure|maybe"));
+}
+
+PlacementLevel PlacementLevelOf(const std::optional<std::string>& level) {
+    if (!level) {
+        return PlacementLevel::kNone;
+    }
+    return *level == "maybe" ? PlacementLevel::kMaybe : PlacementLevel::kSure;
+}
+
 std::string DescribeUsageError(const CLI::App* app, const CLI::Error& error) {
     std::string message = CLI::FailureMessage::simple(app, error);
     // CLI11 puts the option's name and a colon before a check's sentence.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "document/document_settings.h"
+#include "document/unmatched_placement.h"
 #include "platform/code_page.h"
 
 namespace cantrel {
@@ -56,6 +57,12 @@ CLI::Option* AddSecondsOption(CLI::App& command, const std::string& name,
 void AddOffsetOption(CLI::App& command, std::optional<std::string>& offset);
 
 void AddJobsOption(CLI::App& command, std::optional<std::string>& jobs);
+
+// --place-unmatched[=sure|maybe]: after the matching pass, put the timings
+// it left unmatched in front of the lines the placement pass suggests for
+// them, the sure ones (or every one).
+void AddPlacementOption(CLI::App& command, std::optional<std::string>& level);
+PlacementLevel PlacementLevelOf(const std::optional<std::string>& level);
 
 // How a wrong command line is told: as CLI11 tells it, except that the
 // checks above read as one sentence ("--jobs takes a number from 1 to 64").

@@ -21,6 +21,7 @@ struct ConvertOptions {
     ExportChoiceOptions choices;
     std::optional<std::string> jobs;
     std::optional<std::string> report;
+    std::optional<std::string> placement;
 };
 
 // The folder given to --out-dir must be a folder, or not exist yet.
@@ -63,10 +64,12 @@ int RunConvert(const ConvertOptions& options, const CommonOptions& common, std::
     // A file name that is not UTF-8 is read in the songs' code page, as their
     // lyrics are.
     batch.choices.nameCodePage = &run.settings->codePage;
+    batch.choices.placement = PlacementLevelOf(options.placement);
     std::unique_ptr<BatchReport> report;
     std::string reportError;
     if (options.report) {
-        report = OpenBatchReport(*options.report, options.batch.overwrite, reportError);
+        report = OpenBatchReport(*options.report, options.batch.overwrite,
+                                 options.placement.has_value(), reportError);
         if (!report) {
             err << "Error: " << reportError << "\n";
             return kExitFailed;
@@ -136,6 +139,7 @@ void AddConvertCommand(CLI::App& app, CommonOptions& common, std::function<int()
     command->add_flag("--overwrite", options->batch.overwrite,
                       "Replace existing outputs (otherwise they are kept and counted as skipped)");
     AddExportChoiceOptions(*command, options->choices, ExportOptionSet{});
+    AddPlacementOption(*command, options->placement);
     command->add_option("--report", options->report,
                         "Also write a report: FILE.json, FILE.csv or FILE.html (a page with a "
                         "histogram and every song, worst match first)");

@@ -8,6 +8,7 @@
 #include "cli/song_input.h"
 #include "document/export_encoding.h"
 #include "document/song_conversion.h"
+#include "document/unmatched_placement.h"
 #include "platform/files.h"
 #include "platform/native_path.h"
 #include "platform/prepared_file.h"
@@ -23,6 +24,7 @@ struct ExportOptions {
     std::string output;
     bool overwrite = false;
     ExportChoiceOptions choices;
+    std::optional<std::string> placement;
 };
 
 std::string DefaultOutput(const std::string& input, ExportFormat format) {
@@ -68,6 +70,10 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
         return kExitFailed;
     }
 
+    // Placed before the clean-up, so a placed line counts as tagged there.
+    const std::vector<PlacedTiming> placed =
+        PlaceUnmatched(state, PlacementLevelOf(options.placement));
+
     // The clean-up does what the Clean Up dialog does, with numbers checked
     // when the command line was read.
     if (std::optional<std::string> refusal = ApplyTextChanges(state.LyricsText, choices.changes)) {
@@ -110,6 +116,9 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
     if (!state.KasPath.empty()) {
         err << ": " << state.LineCount << " lines, " << state.MissCount << " missed, "
             << state.MatchLabel << ", " << state.VerdictLabel;
+        if (options.placement) {
+            err << ", " << placed.size() << " placed";
+        }
     }
     err << " -> " << target << "\n";
     return kExitOk;
@@ -135,6 +144,7 @@ void AddExportCommand(CLI::App& app, ExportFormat format, CommonOptions& common,
     command->add_flag("--overwrite", options->overwrite,
                       "Replace the output if it exists (otherwise nothing is written)");
     AddExportChoiceOptions(*command, options->choices, ExportOptionSet{lrc, lrc});
+    AddPlacementOption(*command, options->placement);
     AddCodePageOption(*command, common);
     command->footer(lrc ? "Examples:\n  cantrel-cli lrc examples/demo.KAS\n"
                           "  cantrel-cli lrc song.KAS --remove-untagged -o -\n"

@@ -121,6 +121,18 @@ void JsonObjectWriter::ArrayText(std::u16string_view text) {
     FlushIfFull();
 }
 
+void JsonObjectWriter::ArrayValue(const nlohmann::json& value) {
+    BeginItem();
+    const std::string dumped = value.dump(indent_, ' ', false, kReplace);
+    for (char c : dumped) {
+        buffer_ += c;
+        if (c == '\n') {
+            Indent(2);
+        }
+    }
+    FlushIfFull();
+}
+
 void JsonObjectWriter::EndArray() {
     if (!firstItem_ && indent_ >= 0) {
         buffer_ += '\n';

@@ -32,6 +32,9 @@ class JsonObjectWriter {
     void ArrayString(std::string_view utf8);
     // An item given as UTF-16, converted as ToUtf8 converts it.
     void ArrayText(std::u16string_view text);
+    // An item that is an object (or any value), written as the dump would
+    // write it at that depth.
+    void ArrayValue(const nlohmann::json& value);
     void EndArray();
 
     // Closes the object and hands the rest to the sink; false when the sink

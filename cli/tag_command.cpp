@@ -13,12 +13,14 @@ namespace {
 struct TagOptions {
     std::string kasPath;
     bool json = false;
+    std::optional<std::string> placement;
 };
 
 // The song as one JSON object, streamed: the text and the unmatched list are
 // the bulk of it and never exist as a whole in UTF-8. A failed write shows in
 // the stream's state.
-void WriteSongAsJson(const SongState& state, const DocumentSettings& settings, std::ostream& out) {
+void WriteSongAsJson(const SongState& state, const DocumentSettings& settings,
+                     const std::optional<std::vector<PlacedTiming>>& placed, std::ostream& out) {
     JsonObjectWriter json(
         [&out](std::string_view piece) {
             out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
@@ -31,6 +33,21 @@ void WriteSongAsJson(const SongState& state, const DocumentSettings& settings, s
     json.Member("lyrics", state.LyricsPath);
     json.Member("match", state.MatchLabel);
     json.Member("misses", state.MissCount);
+    if (placed) {
+        // What the placement put in; the rating and the unmatched list stay
+        // the matching pass's own, and taggedLines says how much of the song
+        // is timed now.
+        json.BeginArray("placed");
+        for (const PlacedTiming& timing : *placed) {
+            json.ArrayValue(
+                {{"confidence", timing.confidence == Confidence::kSure ? "sure" : "maybe"},
+                 {"line", timing.line},
+                 {"syllable", ToUtf8(timing.syllable)},
+                 {"tag", ToUtf8(timing.tag)}});
+        }
+        json.EndArray();
+        json.Member("taggedLines", CountTaggedLines(state.LyricsText));
+    }
     json.TextMember("text", state.LyricsText);
     json.BeginArray("unmatched");
     state.Unmatched.ForEach([&json](std::u16string_view item) { json.ArrayText(item); });
@@ -52,8 +69,12 @@ int RunTag(const TagOptions& options, const CommonOptions& common, std::ostream&
     if (!LoadSongFromKas(options.kasPath, state, *run.settings, err)) {
         return kExitFailed;
     }
+    std::optional<std::vector<PlacedTiming>> placed;
+    if (options.placement) {
+        placed = PlaceUnmatched(state, PlacementLevelOf(options.placement));
+    }
     if (options.json) {
-        WriteSongAsJson(state, *run.settings, out);
+        WriteSongAsJson(state, *run.settings, placed, out);
         out << "\n";
     } else {
         // In pieces: the text may run to tens of megabytes.
@@ -77,8 +98,11 @@ void AddTagCommand(CLI::App& app, CommonOptions& common, std::function<int()>& a
     command->add_option("SONG.KAS", options->kasPath, "The karaoke file")->required();
     command->add_flag("--json", options->json,
                       "Print one JSON object: lines, misses, match, verdict, unmatched, text");
+    AddPlacementOption(*command, options->placement);
     AddCodePageOption(*command, common);
-    command->footer("Example:\n  cantrel-cli tag examples/demo.KAS --json");
+    command->footer(
+        "Examples:\n  cantrel-cli tag examples/demo.KAS --json\n"
+        "  cantrel-cli tag examples/demo.KAS --json --place-unmatched");
     command->callback([options, &common, &action, &out, &err] {
         action = [options, &common, &out, &err] { return RunTag(*options, common, out, err); };
     });

@@ -25,4 +25,14 @@ char16_t UpperCaseBeyondAscii(char16_t c) {
     return Mapped(case_table::kUpperBlocks, c);
 }
 
+char16_t BaseLetter(char16_t c) {
+    return Mapped(case_table::kBaseBlocks, c);
+}
+
+bool IsLetterOrDigit(char16_t c) {
+    return ((case_table::kLetterBits[c >> case_table::kBlockShift] >>
+             (c % case_table::kBlockSize)) &
+            1u) != 0;
+}
+
 }  // namespace cantrel

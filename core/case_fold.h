@@ -10,6 +10,14 @@ namespace cantrel {
 char16_t FoldCaseBeyondAscii(char16_t c);
 char16_t UpperCaseBeyondAscii(char16_t c);
 
+// The letter without its accents: the first character of its canonical
+// decomposition ("é" gives "e", "Ñ" gives "N"); a unit that has none, or
+// whose decomposition is more than a letter and marks, maps to itself.
+char16_t BaseLetter(char16_t c);
+
+// Letters and digits of every script, as ICU classes them.
+bool IsLetterOrDigit(char16_t c);
+
 // ASCII, by far the most common case in lyrics, is answered here, inline,
 // since the matching pass asks for every character it compares.
 inline char16_t FoldCase(char16_t c) {

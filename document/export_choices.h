@@ -6,6 +6,7 @@
 #include "document/export_style.h"
 #include "document/name_format.h"
 #include "document/text_changes.h"
+#include "document/unmatched_placement.h"
 
 namespace cantrel {
 
@@ -20,6 +21,9 @@ struct ExportChoices {
     // as the song's lyrics do, so it is read as they are. Null: such a name
     // does not fit.
     const TextCodec* nameCodePage = nullptr;
+    // Unmatched timings put in front of the lines the placement pass
+    // suggests, before any change to the text.
+    PlacementLevel placement = PlacementLevel::kNone;
 };
 
 // The style of one song's export. With a name format, the header takes the

@@ -6,6 +6,7 @@
 #include "document/export_encoding.h"
 #include "document/lrc_export.h"
 #include "document/lyrics_loading.h"
+#include "document/unmatched_placement.h"
 #include "platform/files.h"
 #include "platform/path_text.h"
 #include "platform/unicode_text.h"
@@ -122,6 +123,11 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
     report.matched = true;
     report.match = state.MatchLabel;
     report.verdict = state.VerdictLabel;
+    if (choices.placement != PlacementLevel::kNone) {
+        report.placementAsked = true;
+        report.placed = static_cast<std::int64_t>(PlaceUnmatched(state, choices.placement).size());
+        report.taggedLines = CountTaggedLines(state.LyricsText);
+    }
     report.unmatched = std::move(state.Unmatched);
     if (std::optional<std::string> refusal = ApplyTextChanges(state.LyricsText, choices.changes)) {
         report.outcome = SongOutcome::kWriteFailed;

@@ -53,6 +53,11 @@ struct SongReport {
     bool lrcStartsUntimed = false;
     // The file name did not fit the name format, so no header was written.
     bool nameMisfit = false;
+    // With a placement asked for: the unmatched timings put in front of
+    // lines, and the lines tagged after that (the rating stays the pass's).
+    bool placementAsked = false;
+    std::int64_t placed = 0;
+    std::int64_t taggedLines = 0;
 };
 
 // A song's output, complete but not yet in place.

@@ -1,5 +1,8 @@
 // Writes core/case_fold_table.h: ICU's single-character case folding and
-// upper-casing for every UTF-16 unit, as a two-stage table. The core carries
+// upper-casing for every UTF-16 unit, as a two-stage table, and two answers
+// the placement of unmatched timings asks: a letter's base letter (the
+// first character of its canonical decomposition, so "é" gives "e"), and
+// whether a unit is a letter or a digit. The core carries
 // the table instead of linking ICU, so it stays plain C++ with no dependency;
 // this program is the only place the table's contents come from.
 //
@@ -12,7 +15,9 @@
 // one pool, and each mapping keeps one byte a block saying which pool block
 // it uses. A mapping that leaves the Basic Multilingual Plane keeps the unit,
 // as the matching pass compares single UTF-16 units.
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/uversion.h>
 
 #include <cstdint>
@@ -60,6 +65,24 @@ std::vector<unsigned> IndexBlocks(Map map, std::vector<Block>& pool,
     return indices;
 }
 
+// The first character of the unit's canonical decomposition, when the rest
+// of it is combining marks: the letter without its accents.
+UChar32 BaseLetter(UChar32 unit) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    icu::UnicodeString decomposition;
+    if (U_FAILURE(status) || !nfd->getDecomposition(unit, decomposition)) {
+        return unit;
+    }
+    const UChar32 first = decomposition.char32At(0);
+    for (int32_t k = U16_LENGTH(first); k < decomposition.length(); ++k) {
+        if (!(U_GET_GC_MASK(decomposition.char32At(k)) & U_GC_M_MASK)) {
+            return unit;
+        }
+    }
+    return first;
+}
+
 void WriteNumbers(std::ostream& out, const std::vector<unsigned>& numbers, unsigned perLine) {
     for (std::size_t k = 0; k < numbers.size(); ++k) {
         out << (k % perLine == 0 ? "    " : " ") << numbers[k] << ",";
@@ -85,6 +108,17 @@ int main(int argc, char** argv) {
         IndexBlocks([](UChar32 c) { return u_foldCase(c, U_FOLD_CASE_DEFAULT); }, pool, known);
     const std::vector<unsigned> upper =
         IndexBlocks([](UChar32 c) { return u_toupper(c); }, pool, known);
+    const std::vector<unsigned> base = IndexBlocks(BaseLetter, pool, known);
+    std::vector<unsigned> letterBits;
+    for (unsigned b = 0; b < kBlocks; ++b) {
+        std::uint32_t bits = 0;
+        for (unsigned k = 0; k < kBlockSize; ++k) {
+            if (u_isalnum(static_cast<UChar32>(b * kBlockSize + k))) {
+                bits |= std::uint32_t{1} << k;
+            }
+        }
+        letterBits.push_back(bits);
+    }
     if (pool.size() > 256) {
         std::fprintf(stderr, "make_case_fold_table: %zu distinct blocks do not fit a byte\n",
                      pool.size());
@@ -113,6 +147,14 @@ int main(int argc, char** argv) {
     out << "};\n\n"
         << "inline constexpr std::uint8_t kUpperBlocks[" << kBlocks << "] = {\n";
     WriteNumbers(out, upper, 16);
+    out << "};\n\n"
+        << "// The base letter, as kFoldBlocks: kDeltas of kBaseBlocks[c >> kBlockShift].\n"
+        << "inline constexpr std::uint8_t kBaseBlocks[" << kBlocks << "] = {\n";
+    WriteNumbers(out, base, 16);
+    out << "};\n\n"
+        << "// Bit c % kBlockSize of kLetterBits[c >> kBlockShift]: c is a letter or a digit.\n"
+        << "inline constexpr std::uint32_t kLetterBits[" << kBlocks << "] = {\n";
+    WriteNumbers(out, letterBits, 8);
     out << "};\n\n"
         << "inline constexpr std::uint16_t kDeltas[" << deltas.size() << "] = {\n";
     WriteNumbers(out, deltas, 16);

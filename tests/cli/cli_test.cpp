@@ -256,5 +256,73 @@ TEST_F(CliTest, ThePercentageFollowsTheLocaleAndTagsNeverDo) {
 }
 #endif
 
+// A song whose second line starts with a quote: its record's syllable is the
+// line's first two characters, "'C", which the matching pass's key skips,
+// so the pass leaves the line untagged and the timing unmatched.
+class PlacementCliTest : public CliTest {
+  protected:
+    std::string QuotedSong(const std::string& name) {
+        folder_.Write(name + ".txt", "Aa one\r\n'Cause two\r\nCc three\r\n");
+        return folder_.Write(name + ".KAS", testing::KasBytes({{1, "Aa"}, {2, "'C"}, {3, "Cc"}}));
+    }
+};
+
+TEST_F(PlacementCliTest, TagPlacesTheSureSuggestionsAndSaysWhat) {
+    const std::string kas = QuotedSong("s");
+    testing::ProgramRun run = RunInProcess({"tag", kas, "--json", "--place-unmatched"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "{\n  \"encoding\": \"windows-1252\",\n  \"kas\": \"" + kas +
+                           "\",\n  \"lines\": 3,\n  \"lyrics\": \"" + folder_.PathOf("s.txt") +
+                           "\",\n  \"match\": \"66.7% Match\",\n  \"misses\": 1,\n"
+                           "  \"placed\": [\n    {\n      \"confidence\": \"sure\",\n"
+                           "      \"line\": 2,\n      \"syllable\": \"'C\",\n"
+                           "      \"tag\": \"[00:02.00]\"\n    }\n  ],\n"
+                           "  \"taggedLines\": 3,\n"
+                           "  \"text\": \"[00:01.00]Aa one\\r\\n[00:02.00]'Cause two\\r\\n"
+                           "[00:03.00]Cc three\\r\\n\",\n"
+                           "  \"unmatched\": [\n    \"[00:02.00]'C\"\n  ],\n"
+                           "  \"verdict\": \"Poor Match\"\n}\n");
+    // Without the option, the pass's own text.
+    EXPECT_EQ(RunInProcess({"tag", kas}).out,
+              "[00:01.00]Aa one\r\n'Cause two\r\n[00:03.00]Cc three\r\n");
+    EXPECT_EQ(RunInProcess({"tag", kas, "--place-unmatched=maybe"}).out,
+              "[00:01.00]Aa one\r\n[00:02.00]'Cause two\r\n[00:03.00]Cc three\r\n");
+    run = RunInProcess({"tag", kas, "--place-unmatched=soon"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err,
+              "--place-unmatched takes sure or maybe, not \"soon\"\n"
+              "Run with --help for more information.\n");
+}
+
+TEST_F(PlacementCliTest, ExportsAndBatchesPlaceBeforeTheyWrite) {
+    const std::string kas = QuotedSong("s");
+    testing::ProgramRun run =
+        RunInProcess({"lrc", kas, "-o", "-", "--place-unmatched", "--remove-untagged"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "[00:01.00]Aa one\r\n[00:02.00]'Cause two\r\n[00:03.00]Cc three\r\n");
+
+    QuotedSong("lib/a");
+    QuotedSong("lib/b");
+    run = RunInProcess({"convert", folder_.PathOf("lib"), "--place-unmatched", "--report",
+                        folder_.PathOf("report.csv")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "2 songs: 2 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 0 write "
+              "failed\nPlaced 2 unmatched timings in front of their lines: 6 of 6 lines are "
+              "tagged now (the match figures are the matching pass's own).\nWorst matches:\n"
+              "  66.7% Match  Poor Match  " +
+                  folder_.PathOf("lib/a.KAS") + "\n  66.7% Match  Poor Match  " +
+                  folder_.PathOf("lib/b.KAS") + "\n");
+    EXPECT_EQ(ReadBytes(folder_.PathOf("lib/a.lrc")),
+              "[00:01.00]Aa one\r\n[00:02.00]'Cause two\r\n[00:03.00]Cc three\r\n");
+    const std::string csv = ReadBytes(folder_.PathOf("report.csv"));
+    EXPECT_TRUE(
+        csv.starts_with("kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,"
+                        "message,lrc_starts_untagged,name_fits_format,placed,tagged_lines"
+                        "\r\n"))
+        << csv;
+    EXPECT_NE(csv.find(",no,yes,1,3\r\n"), std::string::npos) << csv;
+}
+
 }  // namespace
 }  // namespace cantrel

@@ -1,7 +1,9 @@
 #include "core/case_fold.h"
 
 #include <gtest/gtest.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 namespace cantrel {
 namespace {
@@ -20,6 +22,35 @@ TEST(CaseFoldTest, AnswersAsIcuForEveryUnit) {
             << std::hex << "U+" << unit;
         ASSERT_EQ(UpperCase(c), InPlane(unit, u_toupper(unit))) << std::hex << "U+" << unit;
     }
+}
+
+// The same for the letter classes and base letters, which the placement of
+// unmatched timings uses. A base letter is the first character of ICU's
+// canonical decomposition when the rest is marks.
+TEST(CaseFoldTest, LettersAndBaseLettersAnswerAsIcuForEveryUnit) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    ASSERT_TRUE(U_SUCCESS(status));
+    for (UChar32 unit = 0; unit <= 0xFFFF; ++unit) {
+        const auto c = static_cast<char16_t>(unit);
+        ASSERT_EQ(IsLetterOrDigit(c), static_cast<bool>(u_isalnum(unit)))
+            << std::hex << "U+" << unit;
+        icu::UnicodeString decomposition;
+        UChar32 base = unit;
+        if (nfd->getDecomposition(unit, decomposition)) {
+            base = decomposition.char32At(0);
+            for (int32_t k = U16_LENGTH(base); k < decomposition.length(); ++k) {
+                if (!(U_GET_GC_MASK(decomposition.char32At(k)) & U_GC_M_MASK)) {
+                    base = unit;
+                }
+            }
+        }
+        ASSERT_EQ(BaseLetter(c), InPlane(unit, base)) << std::hex << "U+" << unit;
+    }
+    EXPECT_EQ(BaseLetter(u'\u00E9'), u'e');
+    EXPECT_EQ(BaseLetter(u'\u00D1'), u'N');
+    EXPECT_EQ(BaseLetter(u'\u00F8'), u'\u00F8');  // ø has no decomposition
+    EXPECT_FALSE(IsLetterOrDigit(u'\u201C'));     // a curly quote
 }
 
 TEST(CaseFoldTest, MapsLettersBeyondAscii) {

@@ -1,0 +1,357 @@
+#include "core/placement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_set>
+
+#include "core/case_fold.h"
+#include "core/line_walk.h"
+#include "core/time_tag.h"
+
+namespace cantrel {
+
+namespace {
+
+// How well a syllable fits a line, from nothing to the line's own start.
+enum Fit : int {
+    kNoFit = 0,
+    // A single letter that starts a later word.
+    kLoose = 1,
+    // One letter off the line's first two letters, the first letter alone, or
+    // the first two letters of a later word: what a typo in the karaoke file,
+    // a clipped syllable or a pick-up before the first word leave.
+    kNear = 2,
+    // The line's first two letters or first two characters.
+    kExact = 3,
+};
+
+// A gap larger than this (timings times lines) is a stretch the matching
+// pass lost entirely: a wrong lyrics file, or a karaoke file of another
+// arrangement. Nothing there can be placed with any confidence, and looking
+// would cost the square of its size.
+constexpr std::size_t kLargestGap = std::size_t{1} << 22;
+
+// A letter as the fit compares it: case and accents aside. Zero for what is
+// no letter or digit (blanks, punctuation, quotes), which is skipped.
+char16_t Folded(char16_t c) {
+    if (!IsLetterOrDigit(c)) {
+        return 0;
+    }
+    return FoldCase(BaseLetter(FoldCase(c)));
+}
+
+// The first two characters as they stand, case and accents aside.
+char16_t FoldedCharacter(char16_t c) {
+    return IsLetterOrDigit(c) ? Folded(c) : c;
+}
+
+// What a line offers a syllable: its first two characters, its first two
+// letters, and the first two letters of each later word (a few are enough:
+// a pick-up is never long).
+struct LineKey {
+    char16_t chars[2] = {0, 0};
+    char16_t letters[2] = {0, 0};
+    static constexpr std::size_t kWords = 6;
+    char16_t words[kWords][2] = {};
+    std::size_t wordCount = 0;
+};
+
+LineKey KeyOf(std::u16string_view line) {
+    LineKey key;
+    for (std::size_t k = 0; k < 2 && k < line.size(); ++k) {
+        key.chars[k] = FoldedCharacter(line[k]);
+    }
+    std::size_t letters = 0;
+    std::size_t words = 0;  // begun so far
+    std::size_t wordLetters = 0;
+    bool inWord = false;
+    for (char16_t c : line) {
+        const char16_t folded = Folded(c);
+        if (folded == 0) {
+            inWord = false;
+            continue;
+        }
+        if (!inWord) {
+            inWord = true;
+            ++words;
+            wordLetters = 0;
+        }
+        if (letters < 2) {
+            key.letters[letters++] = folded;
+        }
+        if (words >= 2 && words - 2 < LineKey::kWords && wordLetters < 2) {
+            key.words[words - 2][wordLetters] = folded;
+        }
+        ++wordLetters;
+        if (words - 1 >= LineKey::kWords && wordLetters >= 2) {
+            break;
+        }
+    }
+    key.wordCount = std::min(words == 0 ? 0 : words - 1, LineKey::kWords);
+    return key;
+}
+
+struct SyllableKey {
+    char16_t chars[2] = {0, 0};
+    char16_t letters[2] = {0, 0};
+    std::size_t letterCount = 0;
+};
+
+SyllableKey KeyOf(const UnmatchedTiming& timing) {
+    SyllableKey key;
+    const std::u16string& syllable = timing.syllable;
+    for (std::size_t k = 0; k < 2 && k < syllable.size(); ++k) {
+        key.chars[k] = FoldedCharacter(syllable[k]);
+    }
+    for (char16_t c : syllable) {
+        if (const char16_t folded = Folded(c); folded != 0 && key.letterCount < 2) {
+            key.letters[key.letterCount++] = folded;
+        }
+    }
+    return key;
+}
+
+int FitOf(const SyllableKey& syllable, const LineKey& line) {
+    if (syllable.letterCount == 0) {
+        return kNoFit;
+    }
+    if ((syllable.chars[0] == line.chars[0] && syllable.chars[1] == line.chars[1]) ||
+        (syllable.letterCount == 2 && syllable.letters[0] == line.letters[0] &&
+         syllable.letters[1] == line.letters[1])) {
+        return kExact;
+    }
+    if (syllable.letterCount == 1) {
+        if (syllable.letters[0] == line.letters[0]) {
+            return kNear;
+        }
+    } else if ((syllable.letters[0] == line.letters[0]) !=
+               (syllable.letters[1] == line.letters[1])) {
+        return kNear;  // one letter of two is wrong
+    }
+    bool startsAWord = false;
+    for (std::size_t w = 0; w < line.wordCount; ++w) {
+        if (syllable.letters[0] != line.words[w][0]) {
+            continue;
+        }
+        if (syllable.letterCount == 2 && syllable.letters[1] == line.words[w][1]) {
+            return kNear;
+        }
+        startsAWord = true;
+    }
+    return startsAWord && syllable.letterCount == 1 ? kLoose : kNoFit;
+}
+
+struct Line {
+    std::int64_t number = 0;
+    std::u16string_view text;
+    std::optional<std::int64_t> time;  // in hundredths, for a tagged line
+};
+
+// The untagged lines between two tagged ones, and the timings whose times
+// fall between theirs.
+struct Gap {
+    std::vector<std::size_t> lines;    // indexes into the song's lines
+    std::vector<std::size_t> timings;  // indexes into the timings, by time
+    std::int64_t from = std::numeric_limits<std::int64_t>::min();
+    std::int64_t to = std::numeric_limits<std::int64_t>::max();
+};
+
+std::int64_t HundredthsOf(const TagTime& tag) {
+    return std::int64_t{tag.minutes} * 6000 + tag.seconds * 100 + tag.hundredths;
+}
+
+// Places the timings of one gap on its lines: the assignment that keeps
+// their order, gives each line at most one timing and fits best, ties broken
+// by how near each line lies to where its timing's time puts it. Then each
+// placed timing is sure when nothing else in its reach fits as well.
+void PlaceInGap(const Gap& gap, const std::vector<Line>& lines,
+                const std::vector<UnmatchedTiming>& timings,
+                std::vector<PlacementSuggestion>& suggestions) {
+    const std::size_t n = gap.timings.size();
+    const std::size_t m = gap.lines.size();
+    if (n == 0 || m == 0 || n * m > kLargestGap) {
+        return;
+    }
+    std::vector<SyllableKey> syllables;
+    for (std::size_t timing : gap.timings) {
+        syllables.push_back(KeyOf(timings[timing]));
+    }
+    std::vector<LineKey> keys;
+    for (std::size_t line : gap.lines) {
+        keys.push_back(KeyOf(lines[line].text));
+    }
+    std::vector<int> fit(n * m);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < m; ++j) {
+            fit[i * m + j] = FitOf(syllables[i], keys[j]);
+        }
+    }
+    // Where a timing's time puts it among the gap's lines, when both ends of
+    // the gap have times: the lines of a gap share its time evenly.
+    auto nearness = [&](std::size_t i, std::size_t j) {
+        if (gap.from == std::numeric_limits<std::int64_t>::min() ||
+            gap.to == std::numeric_limits<std::int64_t>::max() || gap.to <= gap.from) {
+            return 0.0;
+        }
+        const double share = static_cast<double>(timings[gap.timings[i]].hundredths - gap.from) /
+                             static_cast<double>(gap.to - gap.from);
+        const double expected = share * static_cast<double>(m) - 0.5;
+        const double distance = std::abs(expected - static_cast<double>(j));
+        return 0.25 / (1.0 + distance);  // less than any step of fit
+    };
+
+    // best[i][j]: the best total for the first i timings on the first j lines.
+    const std::size_t width = m + 1;
+    std::vector<double> best((n + 1) * width, 0.0);
+    for (std::size_t i = 1; i <= n; ++i) {
+        for (std::size_t j = 1; j <= m; ++j) {
+            double value = std::max(best[(i - 1) * width + j], best[i * width + j - 1]);
+            if (const int f = fit[(i - 1) * m + (j - 1)]; f > kNoFit) {
+                value = std::max(value, best[(i - 1) * width + j - 1] + f + nearness(i - 1, j - 1));
+            }
+            best[i * width + j] = value;
+        }
+    }
+    std::vector<std::size_t> placedOn(n, m);  // m: not placed
+    for (std::size_t i = n, j = m; i > 0 && j > 0;) {
+        const double here = best[i * width + j];
+        if (here == best[(i - 1) * width + j]) {
+            --i;
+        } else if (here == best[i * width + j - 1]) {
+            --j;
+        } else {
+            placedOn[i - 1] = j - 1;
+            --i;
+            --j;
+        }
+    }
+
+    // A placed timing's reach: the lines between those of the timings placed
+    // before and after it; its rivals: the unplaced timings between those.
+    std::size_t previous = 0;  // first line in reach
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t j = placedOn[i];
+        if (j == m) {
+            continue;
+        }
+        std::size_t nextPlaced = i + 1;
+        while (nextPlaced < n && placedOn[nextPlaced] == m) {
+            ++nextPlaced;
+        }
+        const std::size_t reachEnd = nextPlaced < n ? placedOn[nextPlaced] : m;
+        const int f = fit[i * m + j];
+        bool rivals = false;
+        for (std::size_t k = previous; k < reachEnd && !rivals; ++k) {
+            rivals = k != j && fit[i * m + k] >= f;
+        }
+        std::size_t firstRival = i;
+        while (firstRival > 0 && placedOn[firstRival - 1] == m) {
+            --firstRival;
+        }
+        for (std::size_t r = firstRival; r < nextPlaced && !rivals; ++r) {
+            rivals = r != i && fit[r * m + j] >= f;
+        }
+        PlacementSuggestion suggestion;
+        suggestion.timing = gap.timings[i];
+        suggestion.line = lines[gap.lines[j]].number;
+        suggestion.confidence = f >= kNear && !rivals ? Confidence::kSure : Confidence::kMaybe;
+        suggestions.push_back(suggestion);
+        previous = j + 1;
+    }
+}
+
+}  // namespace
+
+std::optional<UnmatchedTiming> TimingOfItem(std::u16string_view item) {
+    const std::optional<TagTime> tag = ReadWellFormedTag(item);
+    if (!tag) {
+        return std::nullopt;
+    }
+    UnmatchedTiming timing;
+    timing.hundredths = HundredthsOf(*tag);
+    timing.syllable = std::u16string(item.substr(kTimeTagLength));
+    return timing;
+}
+
+std::vector<UnmatchedTiming> DistinctTimings(const UnmatchedList& unmatched) {
+    std::vector<UnmatchedTiming> timings;
+    std::unordered_set<std::u16string> seen;
+    unmatched.ForEach([&](std::u16string_view item) {
+        if (seen.emplace(item).second) {
+            if (std::optional<UnmatchedTiming> timing = TimingOfItem(item)) {
+                timings.push_back(std::move(*timing));
+            }
+        }
+    });
+    return timings;
+}
+
+std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
+                                                   const std::vector<UnmatchedTiming>& timings) {
+    std::vector<Line> lines;
+    std::vector<std::size_t> tagged;  // indexes into lines
+    LineWalk walk(text, LineEnds::kCrLf);
+    while (!walk.AtEnd()) {
+        const WalkedLine walked = walk.Next();
+        Line line{walked.number, walked.text, std::nullopt};
+        if (const std::optional<TagTime> tag = ReadWellFormedTag(walked.text)) {
+            line.time = HundredthsOf(*tag);
+            tagged.push_back(lines.size());
+        }
+        lines.push_back(line);
+    }
+
+    // Gap k lies after the k-th tagged line (gap 0 before the first).
+    std::vector<Gap> gaps(tagged.size() + 1);
+    for (std::size_t k = 0, t = 0; k < lines.size(); ++k) {
+        if (t < tagged.size() && tagged[t] == k) {
+            ++t;
+        } else {
+            gaps[t].lines.push_back(k);
+        }
+    }
+    for (std::size_t g = 0; g < gaps.size(); ++g) {
+        if (g > 0) {
+            gaps[g].from = *lines[tagged[g - 1]].time;
+        }
+        if (g < tagged.size()) {
+            gaps[g].to = *lines[tagged[g]].time;
+        }
+    }
+    // The tags mostly rise; where they fall back (records out of order), the
+    // highest time so far decides where a timing goes, and a timing whose
+    // gap's own ends do not bracket it is left alone.
+    std::vector<std::int64_t> highest;
+    for (std::size_t t : tagged) {
+        highest.push_back(
+            std::max(highest.empty() ? *lines[t].time : highest.back(), *lines[t].time));
+    }
+    std::vector<std::size_t> byTime(timings.size());
+    for (std::size_t k = 0; k < byTime.size(); ++k) {
+        byTime[k] = k;
+    }
+    std::stable_sort(byTime.begin(), byTime.end(), [&](std::size_t a, std::size_t b) {
+        return timings[a].hundredths < timings[b].hundredths;
+    });
+    for (std::size_t k : byTime) {
+        const std::int64_t time = timings[k].hundredths;
+        const std::size_t g = static_cast<std::size_t>(
+            std::lower_bound(highest.begin(), highest.end(), time) - highest.begin());
+        if (gaps[g].from < time && time < gaps[g].to) {
+            gaps[g].timings.push_back(k);
+        }
+    }
+
+    std::vector<PlacementSuggestion> suggestions;
+    for (const Gap& gap : gaps) {
+        PlaceInGap(gap, lines, timings, suggestions);
+    }
+    std::sort(suggestions.begin(), suggestions.end(),
+              [](const PlacementSuggestion& a, const PlacementSuggestion& b) {
+                  return a.timing < b.timing;
+              });
+    return suggestions;
+}
+
+}  // namespace cantrel

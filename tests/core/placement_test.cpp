@@ -1,0 +1,109 @@
+#include "core/placement.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cantrel {
+namespace {
+
+UnmatchedTiming At(double seconds, std::u16string syllable) {
+    return {static_cast<std::int64_t>(seconds * 100 + 0.5), std::move(syllable)};
+}
+
+// What a suggestion says, in one line a failure shows: "2:line 3 sure".
+std::vector<std::string> Said(const std::vector<PlacementSuggestion>& suggestions) {
+    std::vector<std::string> said;
+    for (const PlacementSuggestion& s : suggestions) {
+        said.push_back(std::to_string(s.timing) + ":line " + std::to_string(s.line) +
+                       (s.confidence == Confidence::kSure ? " sure" : " maybe"));
+    }
+    return said;
+}
+
+// Each case: a song as the matching pass left it, the timings it gave up on,
+// and what the placement makes of them.
+TEST(PlacementTest, PlacesEachTimingOnTheLineItMostLikelyTimes) {
+    struct Case {
+        const char* what;
+        std::u16string text;
+        std::vector<UnmatchedTiming> timings;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"a quote before the first word, which the pass skips",
+         u"[00:10.00]Morning light\r\n'Cause I said\r\n[00:20.00]Evening falls\r\n",
+         {At(15, u"'C")},
+         {"0:line 2 sure"}},
+        {"an accented first letter",
+         u"[00:10.00]Morning light\r\n\u00C9lan vital\r\n[00:20.00]Evening falls\r\n",
+         {At(15, u"\u00C9l")},
+         {"0:line 2 sure"}},
+        {"one wrong letter",
+         u"[00:10.00]Morning light\r\nHarbour wall\r\n[00:20.00]Evening falls\r\n",
+         {At(15, u"Hx")},
+         {"0:line 2 sure"}},
+        {"one letter only",
+         u"[00:10.00]Morning light\r\nHarbour wall\r\n[00:20.00]Evening falls\r\n",
+         {At(15, u"H ")},
+         {"0:line 2 sure"}},
+        {"a later word's letters after a dash",
+         u"[00:10.00]Morning light\r\nOh-yeah we go\r\n[00:20.00]Evening falls\r\n",
+         {At(15, u"Ye")},
+         {"0:line 2 sure"}},
+        {"two timings in one gap keep their order, one line each",
+         u"[00:10.00]Morning\r\nHarbour wall\r\nHarbour gate\r\n[00:30.00]Evening\r\n",
+         {At(14, u"Ha"), At(22, u"Ha")},
+         {"0:line 2 sure", "1:line 3 sure"}},
+        {"one timing for two lines that start alike: the nearer in time, not sure",
+         u"[00:10.00]Morning\r\nHarbour wall\r\nHarbour gate\r\n[00:30.00]Evening\r\n",
+         {At(24, u"Ha")},
+         {"0:line 3 maybe"}},
+        {"a repeated line: the better fit is sure, the other not placed over it",
+         u"[00:10.00]Morning\r\nSilver moon\r\nGolden sun\r\n[00:30.00]Evening\r\n",
+         {At(22, u"Go")},
+         {"0:line 3 sure"}},
+        {"a record that fits nothing gets nothing",
+         u"[00:10.00]Morning light\r\nHarbour wall\r\n[00:20.00]Evening falls\r\n",
+         {At(15, u"Qz")},
+         {}},
+        {"a timing outside the gap's times is not placed there",
+         u"[00:10.00]Morning light\r\nHarbour wall\r\n[00:20.00]Evening falls\r\n",
+         {At(25, u"Ha")},
+         {}},
+        {"before the first tagged line and after the last",
+         u"Intro words\r\n[00:10.00]Morning light\r\n[00:20.00]Evening falls\r\nOutro words\r\n",
+         {At(2, u"In"), At(30, u"Ou")},
+         {"0:line 1 sure", "1:line 4 sure"}},
+        {"a record listed for a tagged line is no candidate",
+         u"[00:10.00]Morning light\r\n[00:20.00]Evening falls\r\n",
+         {At(15, u"Mo")},
+         {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Said(SuggestPlacements(c.text, c.timings)), c.said) << c.what;
+    }
+}
+
+TEST(PlacementTest, ReadsItemsAndDropsTheRepeatsOfARewind) {
+    std::optional<UnmatchedTiming> timing = TimingOfItem(u"[01:02.40]Hi");
+    ASSERT_TRUE(timing);
+    EXPECT_EQ(timing->hundredths, 6240);
+    EXPECT_EQ(timing->syllable, u"Hi");
+    EXPECT_FALSE(TimingOfItem(u"[1:02.40]Hi"));
+
+    UnmatchedList list;
+    KasRecord a{0x40, 0x41, {'H', 'i'}};
+    KasRecord b{0x40, 0x46, {'Y', 'o'}};
+    list.Add(a, u"Hi");
+    list.Add(b, u"Yo");
+    list.Add(a, u"Hi");  // read again after a rewind
+    const std::vector<UnmatchedTiming> timings = DistinctTimings(list);
+    ASSERT_EQ(timings.size(), 2u);
+    EXPECT_EQ(timings[0].syllable, u"Hi");
+    EXPECT_EQ(timings[1].syllable, u"Yo");
+}
+
+}  // namespace
+}  // namespace cantrel
