@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 #include "core/case_fold.h"
 #include "core/line_walk.h"
@@ -31,6 +30,14 @@ enum Fit : int {
 // arrangement. Nothing there can be placed with any confidence, and looking
 // would cost the square of its size.
 constexpr std::size_t kLargestGap = std::size_t{1} << 22;
+
+// Timings a gap may hold beyond its lines before its ends are taken for
+// tags the matching pass put on the wrong lines: a stray record or so.
+constexpr std::size_t kStraysAGap = 1;
+
+// How far, in lines, a near fit may lie from where its timing's time puts it
+// and still be sure.
+constexpr double kPlausibleDistance = 1.0;
 
 // A letter as the fit compares it: case and accents aside. Zero for what is
 // no letter or digit (blanks, punctuation, quotes), which is skipped.
@@ -113,12 +120,17 @@ SyllableKey KeyOf(const UnmatchedTiming& timing) {
 }
 
 int FitOf(const SyllableKey& syllable, const LineKey& line) {
+    // The line's own first two characters, whatever they are: a karaoke file
+    // holds a line's start as it stands ("- ", "..", "'C").
+    if (syllable.chars[0] != 0 && syllable.chars[0] == line.chars[0] &&
+        syllable.chars[1] == line.chars[1]) {
+        return kExact;
+    }
     if (syllable.letterCount == 0) {
         return kNoFit;
     }
-    if ((syllable.chars[0] == line.chars[0] && syllable.chars[1] == line.chars[1]) ||
-        (syllable.letterCount == 2 && syllable.letters[0] == line.letters[0] &&
-         syllable.letters[1] == line.letters[1])) {
+    if (syllable.letterCount == 2 && syllable.letters[0] == line.letters[0] &&
+        syllable.letters[1] == line.letters[1]) {
         return kExact;
     }
     if (syllable.letterCount == 1) {
@@ -155,7 +167,53 @@ struct Gap {
     std::vector<std::size_t> timings;  // indexes into the timings, by time
     std::int64_t from = std::numeric_limits<std::int64_t>::min();
     std::int64_t to = std::numeric_limits<std::int64_t>::max();
+    bool acrossTags = false;  // it holds tagged lines the pass went astray on
 };
+
+// The gaps between the tagged lines `dividers` (indexes into `lines`, in
+// order; gap k lies after the k-th, gap 0 before the first), each with the
+// untagged lines in it and the timings whose times its ends bracket. A gap
+// that reaches across a tagged line that is no divider is marked so.
+std::vector<Gap> GapsBetween(const std::vector<Line>& lines,
+                             const std::vector<std::size_t>& dividers,
+                             const std::vector<UnmatchedTiming>& timings,
+                             const std::vector<std::size_t>& byTime) {
+    std::vector<Gap> gaps(dividers.size() + 1);
+    for (std::size_t k = 0, d = 0; k < lines.size(); ++k) {
+        if (d < dividers.size() && dividers[d] == k) {
+            ++d;
+        } else if (lines[k].time) {
+            gaps[d].acrossTags = true;
+        } else {
+            gaps[d].lines.push_back(k);
+        }
+    }
+    for (std::size_t g = 0; g < gaps.size(); ++g) {
+        if (g > 0) {
+            gaps[g].from = *lines[dividers[g - 1]].time;
+        }
+        if (g < dividers.size()) {
+            gaps[g].to = *lines[dividers[g]].time;
+        }
+    }
+    // The tags mostly rise; where they fall back (records out of order), the
+    // highest time so far decides where a timing goes, and a timing whose
+    // gap's own ends do not bracket it is left alone.
+    std::vector<std::int64_t> highest;
+    for (std::size_t d : dividers) {
+        highest.push_back(
+            std::max(highest.empty() ? *lines[d].time : highest.back(), *lines[d].time));
+    }
+    for (std::size_t k : byTime) {
+        const std::int64_t time = timings[k].hundredths;
+        const std::size_t g = static_cast<std::size_t>(
+            std::lower_bound(highest.begin(), highest.end(), time) - highest.begin());
+        if (gaps[g].from < time && time < gaps[g].to) {
+            gaps[g].timings.push_back(k);
+        }
+    }
+    return gaps;
+}
 
 std::int64_t HundredthsOf(const TagTime& tag) {
     return std::int64_t{tag.minutes} * 6000 + tag.seconds * 100 + tag.hundredths;
@@ -189,16 +247,24 @@ void PlaceInGap(const Gap& gap, const std::vector<Line>& lines,
     }
     // Where a timing's time puts it among the gap's lines, when both ends of
     // the gap have times: the lines of a gap share its time evenly.
-    auto nearness = [&](std::size_t i, std::size_t j) {
+    auto expectedLine = [&](std::size_t i) -> std::optional<double> {
         if (gap.from == std::numeric_limits<std::int64_t>::min() ||
             gap.to == std::numeric_limits<std::int64_t>::max() || gap.to <= gap.from) {
-            return 0.0;
+            return std::nullopt;
         }
         const double share = static_cast<double>(timings[gap.timings[i]].hundredths - gap.from) /
                              static_cast<double>(gap.to - gap.from);
-        const double expected = share * static_cast<double>(m) - 0.5;
-        const double distance = std::abs(expected - static_cast<double>(j));
-        return 0.25 / (1.0 + distance);  // less than any step of fit
+        return share * static_cast<double>(m) - 0.5;
+    };
+    // A tie-breaker, less than any step of fit.
+    auto nearness = [&](std::size_t i, std::size_t j) {
+        const std::optional<double> expected = expectedLine(i);
+        return expected ? 0.25 / (1.0 + std::abs(*expected - static_cast<double>(j))) : 0.0;
+    };
+    auto plausible = [&](std::size_t i, std::size_t j) {
+        const std::optional<double> expected = expectedLine(i);
+        return m == 1 || !expected ||
+               std::abs(*expected - static_cast<double>(j)) <= kPlausibleDistance;
     };
 
     // best[i][j]: the best total for the first i timings on the first j lines.
@@ -255,7 +321,10 @@ void PlaceInGap(const Gap& gap, const std::vector<Line>& lines,
         PlacementSuggestion suggestion;
         suggestion.timing = gap.timings[i];
         suggestion.line = lines[gap.lines[j]].number;
-        suggestion.confidence = f >= kNear && !rivals ? Confidence::kSure : Confidence::kMaybe;
+        // A near fit is common by chance (one letter of two): it is sure
+        // only on a line where the timing's time puts it.
+        const int sureFrom = gap.acrossTags || !plausible(i, j) ? kExact : kNear;
+        suggestion.confidence = f >= sureFrom && !rivals ? Confidence::kSure : Confidence::kMaybe;
         suggestions.push_back(suggestion);
         previous = j + 1;
     }
@@ -276,12 +345,9 @@ std::optional<UnmatchedTiming> TimingOfItem(std::u16string_view item) {
 
 std::vector<UnmatchedTiming> DistinctTimings(const UnmatchedList& unmatched) {
     std::vector<UnmatchedTiming> timings;
-    std::unordered_set<std::u16string> seen;
-    unmatched.ForEach([&](std::u16string_view item) {
-        if (seen.emplace(item).second) {
-            if (std::optional<UnmatchedTiming> timing = TimingOfItem(item)) {
-                timings.push_back(std::move(*timing));
-            }
+    unmatched.ForEachDistinct([&](std::u16string_view item) {
+        if (std::optional<UnmatchedTiming> timing = TimingOfItem(item)) {
+            timings.push_back(std::move(*timing));
         }
     });
     return timings;
@@ -289,6 +355,9 @@ std::vector<UnmatchedTiming> DistinctTimings(const UnmatchedList& unmatched) {
 
 std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
                                                    const std::vector<UnmatchedTiming>& timings) {
+    if (timings.empty()) {
+        return {};
+    }
     std::vector<Line> lines;
     std::vector<std::size_t> tagged;  // indexes into lines
     LineWalk walk(text, LineEnds::kCrLf);
@@ -301,32 +370,6 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
         }
         lines.push_back(line);
     }
-
-    // Gap k lies after the k-th tagged line (gap 0 before the first).
-    std::vector<Gap> gaps(tagged.size() + 1);
-    for (std::size_t k = 0, t = 0; k < lines.size(); ++k) {
-        if (t < tagged.size() && tagged[t] == k) {
-            ++t;
-        } else {
-            gaps[t].lines.push_back(k);
-        }
-    }
-    for (std::size_t g = 0; g < gaps.size(); ++g) {
-        if (g > 0) {
-            gaps[g].from = *lines[tagged[g - 1]].time;
-        }
-        if (g < tagged.size()) {
-            gaps[g].to = *lines[tagged[g]].time;
-        }
-    }
-    // The tags mostly rise; where they fall back (records out of order), the
-    // highest time so far decides where a timing goes, and a timing whose
-    // gap's own ends do not bracket it is left alone.
-    std::vector<std::int64_t> highest;
-    for (std::size_t t : tagged) {
-        highest.push_back(
-            std::max(highest.empty() ? *lines[t].time : highest.back(), *lines[t].time));
-    }
     std::vector<std::size_t> byTime(timings.size());
     for (std::size_t k = 0; k < byTime.size(); ++k) {
         byTime[k] = k;
@@ -334,13 +377,33 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     std::stable_sort(byTime.begin(), byTime.end(), [&](std::size_t a, std::size_t b) {
         return timings[a].hundredths < timings[b].hundredths;
     });
-    for (std::size_t k : byTime) {
-        const std::int64_t time = timings[k].hundredths;
-        const std::size_t g = static_cast<std::size_t>(
-            std::lower_bound(highest.begin(), highest.end(), time) - highest.begin());
-        if (gaps[g].from < time && time < gaps[g].to) {
-            gaps[g].timings.push_back(k);
+
+    std::vector<Gap> gaps = GapsBetween(lines, tagged, timings, byTime);
+    // A gap holding more timings than it has lines for, by more than a
+    // stray record or two, is a place where the matching pass went astray:
+    // it took a record for a line further on (a chorus sung again, a word
+    // that fits a later line), and the tags at its ends tell nothing about
+    // where the lines beyond them belong. Those tags stop dividing the song;
+    // what is placed across them is sure only when it fits exactly.
+    std::vector<std::size_t> trusted;
+    std::vector<bool> astray(tagged.size(), false);
+    for (std::size_t g = 0; g < gaps.size(); ++g) {
+        if (gaps[g].timings.size() > gaps[g].lines.size() + kStraysAGap) {
+            if (g > 0) {
+                astray[g - 1] = true;
+            }
+            if (g < tagged.size()) {
+                astray[g] = true;
+            }
         }
+    }
+    if (std::find(astray.begin(), astray.end(), true) != astray.end()) {
+        for (std::size_t t = 0; t < tagged.size(); ++t) {
+            if (!astray[t]) {
+                trusted.push_back(tagged[t]);
+            }
+        }
+        gaps = GapsBetween(lines, trusted, timings, byTime);
     }
 
     std::vector<PlacementSuggestion> suggestions;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/kas_records.h"
@@ -42,6 +43,27 @@ class UnmatchedList {
     void ForEach(Visit visit) const {
         std::u16string item;
         for (std::size_t k = 0; k < size_; ++k) {
+            item.clear();
+            AppendItem(k, item);
+            visit(std::u16string_view(item));
+        }
+    }
+
+    // The same for each distinct item, at its first place: a record read
+    // again after a rewind is listed again, and a list of millions may hold
+    // only a handful of records.
+    template <typename Visit>
+    void ForEachDistinct(Visit visit) const {
+        // A time value takes 15 bits, a syllable's number 16.
+        static_assert(kTimeValueCount <= (1u << 15));
+        std::unordered_set<std::uint32_t> seen;
+        std::u16string item;
+        for (std::size_t k = 0; k < size_; ++k) {
+            const Entry& entry = At(k);
+            const std::uint32_t key = (std::uint32_t{entry.syllable} << 15) | entry.timeValue;
+            if (!seen.insert(key).second) {
+                continue;
+            }
             item.clear();
             AppendItem(k, item);
             visit(std::u16string_view(item));

@@ -76,6 +76,13 @@ TEST(PlacementTest, PlacesEachTimingOnTheLineItMostLikelyTimes) {
          u"Intro words\r\n[00:10.00]Morning light\r\n[00:20.00]Evening falls\r\nOutro words\r\n",
          {At(2, u"In"), At(30, u"Ou")},
          {"0:line 1 sure", "1:line 4 sure"}},
+        {"where the pass went astray, only exact fits are sure across its tags",
+         // Line 2 took a record from further on: the timings of lines 3 and
+         // 4 pile up before it, with no line there for them.
+         u"[00:10.00]Morning\r\n[00:40.00]Silver moon\r\nGolden sun\r\nHarbour "
+         u"wall\r\n[00:44.00]Evening\r\n",
+         {At(14, u"Go"), At(18, u"Hx"), At(21, u"Qq")},
+         {"0:line 3 sure", "1:line 4 maybe"}},
         {"a record listed for a tagged line is no candidate",
          u"[00:10.00]Morning light\r\n[00:20.00]Evening falls\r\n",
          {At(15, u"Mo")},
