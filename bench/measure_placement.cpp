@@ -600,6 +600,7 @@ bool SetRate(NoiseMix& mix, const std::string& setting) {
         {"stray", &mix.stray},         {"missing", &mix.missing},
         {"swap", &mix.swappedRecords}, {"swapsyl", &mix.swappedSyllables},
         {"blank", &mix.blankLines},    {"odd", &mix.oddLineShare},
+        {"chorus", &mix.chorus},
     };
     for (const auto& [field, value] : fields) {
         if (name == field) {

@@ -380,7 +380,7 @@ PlacementSong MakePlacementSong(std::size_t lineCount, std::uint32_t seed, const
         for (int k = 0; k < verse; ++k) {
             add(MakeLine(random, mix.oddLineShare), k == 0, false);
         }
-        const int choruses = random() % 4 == 0 ? 2 : 1;
+        const int choruses = !Chance(random, mix.chorus) ? 0 : random() % 4 == 0 ? 2 : 1;
         for (int c = 0; c < choruses; ++c) {
             startStanza();
             for (int k = 0; k < 4; ++k) {

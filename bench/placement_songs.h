@@ -58,6 +58,10 @@ struct NoiseMix {
     // pass recognises few of them. Some others open oddly by their first
     // word ("I", "über").
     double oddLineShare = 0.30;
+    // The share of verses followed by the chorus: a chorus sung again and
+    // again is where the matching pass most often takes a record for the
+    // wrong copy of a line.
+    double chorus = 1.0;
 
     // No noise at all: every line has its record, which holds the line's
     // first two characters. The lines are as varied as ever.

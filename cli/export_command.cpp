@@ -71,8 +71,9 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
     }
 
     // Placed before the clean-up, so a placed line counts as tagged there.
-    const std::vector<PlacedTiming> placed =
-        PlaceUnmatched(state, PlacementLevelOf(options.placement));
+    const std::size_t placed =
+        options.placement ? PlaceUnmatched(state, PlacementLevelOf(options.placement)).placed.size()
+                          : 0;
 
     // The clean-up does what the Clean Up dialog does, with numbers checked
     // when the command line was read.
@@ -117,7 +118,7 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
         err << ": " << state.LineCount << " lines, " << state.MissCount << " missed, "
             << state.MatchLabel << ", " << state.VerdictLabel;
         if (options.placement) {
-            err << ", " << placed.size() << " placed";
+            err << ", " << placed << " placed";
         }
     }
     err << " -> " << target << "\n";

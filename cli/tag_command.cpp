@@ -20,7 +20,7 @@ struct TagOptions {
 // the bulk of it and never exist as a whole in UTF-8. A failed write shows in
 // the stream's state.
 void WriteSongAsJson(const SongState& state, const DocumentSettings& settings,
-                     const std::optional<std::vector<PlacedTiming>>& placed, std::ostream& out) {
+                     const std::optional<Placement>& placement, std::ostream& out) {
     JsonObjectWriter json(
         [&out](std::string_view piece) {
             out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
@@ -33,12 +33,12 @@ void WriteSongAsJson(const SongState& state, const DocumentSettings& settings,
     json.Member("lyrics", state.LyricsPath);
     json.Member("match", state.MatchLabel);
     json.Member("misses", state.MissCount);
-    if (placed) {
+    if (placement) {
         // What the placement put in; the rating and the unmatched list stay
         // the matching pass's own, and taggedLines says how much of the song
         // is timed now.
         json.BeginArray("placed");
-        for (const PlacedTiming& timing : *placed) {
+        for (const PlacedTiming& timing : placement->placed) {
             json.ArrayValue(
                 {{"confidence", timing.confidence == Confidence::kSure ? "sure" : "maybe"},
                  {"line", timing.line},
@@ -46,7 +46,7 @@ void WriteSongAsJson(const SongState& state, const DocumentSettings& settings,
                  {"tag", ToUtf8(timing.tag)}});
         }
         json.EndArray();
-        json.Member("taggedLines", CountTaggedLines(state.LyricsText));
+        json.Member("taggedLines", placement->taggedLines);
     }
     json.TextMember("text", state.LyricsText);
     json.BeginArray("unmatched");
@@ -69,12 +69,12 @@ int RunTag(const TagOptions& options, const CommonOptions& common, std::ostream&
     if (!LoadSongFromKas(options.kasPath, state, *run.settings, err)) {
         return kExitFailed;
     }
-    std::optional<std::vector<PlacedTiming>> placed;
+    std::optional<Placement> placement;
     if (options.placement) {
-        placed = PlaceUnmatched(state, PlacementLevelOf(options.placement));
+        placement = PlaceUnmatched(state, PlacementLevelOf(options.placement));
     }
     if (options.json) {
-        WriteSongAsJson(state, *run.settings, placed, out);
+        WriteSongAsJson(state, *run.settings, placement, out);
         out << "\n";
     } else {
         // In pieces: the text may run to tens of megabytes.

@@ -154,9 +154,11 @@ int FitOf(const SyllableKey& syllable, const LineKey& line) {
     return startsAWord && syllable.letterCount == 1 ? kLoose : kNoFit;
 }
 
+// A line of the song, kept small: a song may have millions. Its number is
+// its index plus one.
 struct Line {
-    std::int64_t number = 0;
-    std::u16string_view text;
+    std::uint32_t start = 0;  // in the text; lyrics are at most a few megabytes
+    std::uint32_t length = 0;
     std::optional<std::int64_t> time;  // in hundredths, for a tagged line
 };
 
@@ -168,49 +170,66 @@ struct Gap {
     std::int64_t from = std::numeric_limits<std::int64_t>::min();
     std::int64_t to = std::numeric_limits<std::int64_t>::max();
     bool acrossTags = false;  // it holds tagged lines the pass went astray on
+    // The tagged lines at its ends, where there are any.
+    std::optional<std::size_t> opener;
+    std::optional<std::size_t> closer;
 };
 
 // The gaps between the tagged lines `dividers` (indexes into `lines`, in
-// order; gap k lies after the k-th, gap 0 before the first), each with the
-// untagged lines in it and the timings whose times its ends bracket. A gap
-// that reaches across a tagged line that is no divider is marked so.
+// order; gap k lies after the k-th, gap 0 before the first) that hold
+// timings: each with the untagged lines in it and the timings whose times
+// its ends bracket. A gap that reaches across a tagged line that is no
+// divider is marked so. A song has a gap a tagged line and few timings, so
+// only the gaps a timing falls in are made.
 std::vector<Gap> GapsBetween(const std::vector<Line>& lines,
                              const std::vector<std::size_t>& dividers,
                              const std::vector<UnmatchedTiming>& timings,
                              const std::vector<std::size_t>& byTime) {
-    std::vector<Gap> gaps(dividers.size() + 1);
-    for (std::size_t k = 0, d = 0; k < lines.size(); ++k) {
-        if (d < dividers.size() && dividers[d] == k) {
-            ++d;
-        } else if (lines[k].time) {
-            gaps[d].acrossTags = true;
-        } else {
-            gaps[d].lines.push_back(k);
-        }
-    }
-    for (std::size_t g = 0; g < gaps.size(); ++g) {
-        if (g > 0) {
-            gaps[g].from = *lines[dividers[g - 1]].time;
-        }
-        if (g < dividers.size()) {
-            gaps[g].to = *lines[dividers[g]].time;
-        }
-    }
     // The tags mostly rise; where they fall back (records out of order), the
     // highest time so far decides where a timing goes, and a timing whose
     // gap's own ends do not bracket it is left alone.
     std::vector<std::int64_t> highest;
+    highest.reserve(dividers.size());
     for (std::size_t d : dividers) {
         highest.push_back(
             std::max(highest.empty() ? *lines[d].time : highest.back(), *lines[d].time));
     }
+    std::vector<Gap> gaps;
+    std::size_t current = dividers.size() + 1;  // the gap last made
     for (std::size_t k : byTime) {
         const std::int64_t time = timings[k].hundredths;
         const std::size_t g = static_cast<std::size_t>(
             std::lower_bound(highest.begin(), highest.end(), time) - highest.begin());
-        if (gaps[g].from < time && time < gaps[g].to) {
-            gaps[g].timings.push_back(k);
+        const std::int64_t from =
+            g > 0 ? *lines[dividers[g - 1]].time : std::numeric_limits<std::int64_t>::min();
+        const std::int64_t to = g < dividers.size() ? *lines[dividers[g]].time
+                                                    : std::numeric_limits<std::int64_t>::max();
+        if (!(from < time && time < to)) {
+            continue;
         }
+        if (g != current) {  // timings come by time, so gap by gap
+            current = g;
+            Gap gap;
+            gap.from = from;
+            gap.to = to;
+            if (g > 0) {
+                gap.opener = dividers[g - 1];
+            }
+            if (g < dividers.size()) {
+                gap.closer = dividers[g];
+            }
+            const std::size_t first = g > 0 ? dividers[g - 1] + 1 : 0;
+            const std::size_t last = g < dividers.size() ? dividers[g] : lines.size();
+            for (std::size_t line = first; line < last; ++line) {
+                if (lines[line].time) {
+                    gap.acrossTags = true;
+                } else {
+                    gap.lines.push_back(line);
+                }
+            }
+            gaps.push_back(std::move(gap));
+        }
+        gaps.back().timings.push_back(k);
     }
     return gaps;
 }
@@ -223,23 +242,36 @@ std::int64_t HundredthsOf(const TagTime& tag) {
 // their order, gives each line at most one timing and fits best, ties broken
 // by how near each line lies to where its timing's time puts it. Then each
 // placed timing is sure when nothing else in its reach fits as well.
-void PlaceInGap(const Gap& gap, const std::vector<Line>& lines,
-                const std::vector<UnmatchedTiming>& timings,
+// What placing needs a gap at a time, kept from gap to gap: a song in which
+// the matching pass lost many lines has thousands of small gaps.
+struct Scratch {
+    std::vector<SyllableKey> syllables;
+    std::vector<LineKey> keys;
+    std::vector<int> fit;
+    std::vector<double> best;
+    std::vector<std::size_t> placedOn;
+};
+
+void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line>& lines,
+                const std::vector<UnmatchedTiming>& timings, Scratch& scratch,
                 std::vector<PlacementSuggestion>& suggestions) {
     const std::size_t n = gap.timings.size();
     const std::size_t m = gap.lines.size();
     if (n == 0 || m == 0 || n * m > kLargestGap) {
         return;
     }
-    std::vector<SyllableKey> syllables;
+    std::vector<SyllableKey>& syllables = scratch.syllables;
+    syllables.clear();
     for (std::size_t timing : gap.timings) {
         syllables.push_back(KeyOf(timings[timing]));
     }
-    std::vector<LineKey> keys;
+    std::vector<LineKey>& keys = scratch.keys;
+    keys.clear();
     for (std::size_t line : gap.lines) {
-        keys.push_back(KeyOf(lines[line].text));
+        keys.push_back(KeyOf(text.substr(lines[line].start, lines[line].length)));
     }
-    std::vector<int> fit(n * m);
+    std::vector<int>& fit = scratch.fit;
+    fit.assign(n * m, kNoFit);
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < m; ++j) {
             fit[i * m + j] = FitOf(syllables[i], keys[j]);
@@ -269,7 +301,8 @@ void PlaceInGap(const Gap& gap, const std::vector<Line>& lines,
 
     // best[i][j]: the best total for the first i timings on the first j lines.
     const std::size_t width = m + 1;
-    std::vector<double> best((n + 1) * width, 0.0);
+    std::vector<double>& best = scratch.best;
+    best.assign((n + 1) * width, 0.0);
     for (std::size_t i = 1; i <= n; ++i) {
         for (std::size_t j = 1; j <= m; ++j) {
             double value = std::max(best[(i - 1) * width + j], best[i * width + j - 1]);
@@ -279,7 +312,8 @@ void PlaceInGap(const Gap& gap, const std::vector<Line>& lines,
             best[i * width + j] = value;
         }
     }
-    std::vector<std::size_t> placedOn(n, m);  // m: not placed
+    std::vector<std::size_t>& placedOn = scratch.placedOn;
+    placedOn.assign(n, m);  // m: not placed
     for (std::size_t i = n, j = m; i > 0 && j > 0;) {
         const double here = best[i * width + j];
         if (here == best[(i - 1) * width + j]) {
@@ -320,7 +354,7 @@ void PlaceInGap(const Gap& gap, const std::vector<Line>& lines,
         }
         PlacementSuggestion suggestion;
         suggestion.timing = gap.timings[i];
-        suggestion.line = lines[gap.lines[j]].number;
+        suggestion.line = static_cast<std::int64_t>(gap.lines[j]) + 1;
         // A near fit is common by chance (one letter of two): it is sure
         // only on a line where the timing's time puts it.
         const int sureFrom = gap.acrossTags || !plausible(i, j) ? kExact : kNear;
@@ -358,12 +392,17 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     if (timings.empty()) {
         return {};
     }
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        return {};  // far beyond any lyrics the program reads
+    }
     std::vector<Line> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) + 1);
     std::vector<std::size_t> tagged;  // indexes into lines
     LineWalk walk(text, LineEnds::kCrLf);
     while (!walk.AtEnd()) {
         const WalkedLine walked = walk.Next();
-        Line line{walked.number, walked.text, std::nullopt};
+        Line line{static_cast<std::uint32_t>(walked.start),
+                  static_cast<std::uint32_t>(walked.text.size()), std::nullopt};
         if (const std::optional<TagTime> tag = ReadWellFormedTag(walked.text)) {
             line.time = HundredthsOf(*tag);
             tagged.push_back(lines.size());
@@ -385,30 +424,33 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     // that fits a later line), and the tags at its ends tell nothing about
     // where the lines beyond them belong. Those tags stop dividing the song;
     // what is placed across them is sure only when it fits exactly.
-    std::vector<std::size_t> trusted;
-    std::vector<bool> astray(tagged.size(), false);
-    for (std::size_t g = 0; g < gaps.size(); ++g) {
-        if (gaps[g].timings.size() > gaps[g].lines.size() + kStraysAGap) {
-            if (g > 0) {
-                astray[g - 1] = true;
+    std::vector<bool> astray(lines.size(), false);
+    bool anyAstray = false;
+    for (const Gap& gap : gaps) {
+        if (gap.timings.size() > gap.lines.size() + kStraysAGap) {
+            anyAstray = true;
+            if (gap.opener) {
+                astray[*gap.opener] = true;
             }
-            if (g < tagged.size()) {
-                astray[g] = true;
+            if (gap.closer) {
+                astray[*gap.closer] = true;
             }
         }
     }
-    if (std::find(astray.begin(), astray.end(), true) != astray.end()) {
-        for (std::size_t t = 0; t < tagged.size(); ++t) {
+    if (anyAstray) {
+        std::vector<std::size_t> trusted;
+        for (std::size_t t : tagged) {
             if (!astray[t]) {
-                trusted.push_back(tagged[t]);
+                trusted.push_back(t);
             }
         }
         gaps = GapsBetween(lines, trusted, timings, byTime);
     }
 
     std::vector<PlacementSuggestion> suggestions;
+    Scratch scratch;
     for (const Gap& gap : gaps) {
-        PlaceInGap(gap, lines, timings, suggestions);
+        PlaceInGap(gap, text, lines, timings, scratch, suggestions);
     }
     std::sort(suggestions.begin(), suggestions.end(),
               [](const PlacementSuggestion& a, const PlacementSuggestion& b) {

@@ -125,8 +125,9 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
     report.verdict = state.VerdictLabel;
     if (choices.placement != PlacementLevel::kNone) {
         report.placementAsked = true;
-        report.placed = static_cast<std::int64_t>(PlaceUnmatched(state, choices.placement).size());
-        report.taggedLines = CountTaggedLines(state.LyricsText);
+        const Placement placement = PlaceUnmatched(state, choices.placement);
+        report.placed = static_cast<std::int64_t>(placement.placed.size());
+        report.taggedLines = placement.taggedLines;
     }
     report.unmatched = std::move(state.Unmatched);
     if (std::optional<std::string> refusal = ApplyTextChanges(state.LyricsText, choices.changes)) {

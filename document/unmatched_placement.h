@@ -25,11 +25,18 @@ struct PlacedTiming {
 // The tag an unmatched timing stands for ("[01:02.40]").
 std::u16string TagOfTiming(const UnmatchedTiming& timing);
 
+// What a placement did: the timings placed, in the order of the lines, and
+// the lines that start with a tag afterwards.
+struct Placement {
+    std::vector<PlacedTiming> placed;
+    std::int64_t taggedLines = 0;
+};
+
 // Runs the placement pass over the song as the matching pass left it and
 // puts the tags of the suggestions `level` takes in front of their lines.
 // The match rating, the miss count and the unmatched list stay the pass's
-// own. Returns what was placed, in the order of the lines.
-std::vector<PlacedTiming> PlaceUnmatched(SongState& state, PlacementLevel level);
+// own.
+Placement PlaceUnmatched(SongState& state, PlacementLevel level);
 
 // Puts `tag` in front of line `line` (1-based) of a CR LF text; false when
 // the text has no such line.

@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <vector>
 
 namespace cantrel {
@@ -86,6 +87,40 @@ void InsertRow(QTextCursor& cursor, const QString& row) {
     cursor.setCharFormat(plain);  // what is typed next is text, not a mark
 }
 
+// The places in a fragment where a line separator (Shift+Enter) ends a line,
+// as TextOfEditor reads it back: one that took a mark's format, typed next to
+// a mark, does not.
+template <typename Visit>
+bool VisitLineSeparators(const QTextFragment& fragment, Visit visit) {
+    if (fragment.charFormat().boolProperty(kMarkProperty)) {
+        return true;
+    }
+    const QString part = fragment.text();
+    for (qsizetype k = 0; k < part.size(); ++k) {
+        if (part[k] == QChar::LineSeparator && !visit(fragment.position() + static_cast<int>(k))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Calls `visit` with where each line of the text TextOfEditor gives back
+// starts in the document, in order, until it returns false.
+template <typename Visit>
+void VisitLineStarts(const QTextDocument& document, Visit visit) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!visit(block.position())) {
+            return;
+        }
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            if (!VisitLineSeparators(it.fragment(),
+                                     [&](int separator) { return visit(separator + 1); })) {
+                return;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoable) {
@@ -150,6 +185,45 @@ std::u16string TextOfEditor(const QPlainTextEdit& editor) {
         }
     }
     return text;
+}
+
+char16_t ShownCharacter(char16_t c) {
+    return c == u'\r' || c == u'\n' || c == u'\0' ? MarkFor(c) : c;
+}
+
+std::vector<int> LineStartsInEditor(const QTextDocument& document,
+                                    const std::vector<std::int64_t>& lines) {
+    std::vector<int> starts(lines.size(), -1);
+    std::size_t next = 0;
+    std::int64_t number = 0;
+    VisitLineStarts(document, [&](int position) {
+        ++number;
+        for (; next < lines.size() && lines[next] <= number; ++next) {
+            if (lines[next] == number) {
+                starts[next] = position;
+            }
+        }
+        return next < lines.size();
+    });
+    return starts;
+}
+
+void SelectLineInEditor(QPlainTextEdit& editor, int start) {
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(start);
+    const QTextBlock block = cursor.block();
+    int end = block.position() + block.length() - 1;  // where the row ends
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        VisitLineSeparators(it.fragment(), [&](int separator) {
+            if (separator >= start) {
+                end = std::min(end, separator);
+            }
+            return true;
+        });
+    }
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+    editor.ensureCursorVisible();
 }
 
 }  // namespace cantrel

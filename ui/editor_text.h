@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class QPlainTextEdit;
+class QTextDocument;
 
 namespace cantrel {
 
@@ -22,5 +25,19 @@ void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoa
 
 // The box's text as the lyrics it stands for.
 std::u16string TextOfEditor(const QPlainTextEdit& editor);
+
+// A character as the box shows it: a lone CR, LF or NUL as its mark.
+char16_t ShownCharacter(char16_t c);
+
+// Where lines of the text TextOfEditor gives back start in the box's
+// document, for the line numbers in `lines` (1-based, ascending); -1 for a
+// number past the last line. A row of the box is not always one line: a row
+// broken with Shift+Enter is two.
+std::vector<int> LineStartsInEditor(const QTextDocument& document,
+                                    const std::vector<std::int64_t>& lines);
+
+// Selects the line that starts at `start` in the box, up to its line end, and
+// scrolls it into view.
+void SelectLineInEditor(QPlainTextEdit& editor, int start);
 
 }  // namespace cantrel

@@ -1,20 +1,28 @@
 #include "ui/frm_main.h"
 
+#include <QAbstractUndoItem>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
 
+#include "core/line_walk.h"
+#include "core/time_tag.h"
 #include "document/lrc_export.h"
 #include "document/lyrics_loading.h"
 #include "document/lyrics_text.h"
@@ -56,6 +64,42 @@ QLabel* MakeLabel(QWidget& owner, const char* name, const char* caption, int lef
     PlaceInTwips(*label, left, top, width, height);
     return label;
 }
+
+// How a line starts, for a tooltip: about thirty characters, a lone CR, LF
+// or NUL shown as the text box shows it.
+QString StartOfLine(std::u16string_view line) {
+    constexpr qsizetype kShown = 30;
+    QString shown;
+    for (char16_t c : line.substr(0, kShown + 1)) {
+        shown.append(QChar(ShownCharacter(c)));
+    }
+    if (shown.size() > kShown) {
+        qsizetype cut = kShown - 1;
+        if (shown[cut - 1].isHighSurrogate()) {
+            --cut;
+        }
+        while (cut > 0 && shown[cut - 1].isSpace()) {
+            --cut;
+        }
+        shown.truncate(cut);
+        shown.append(QChar(0x2026));  // …
+    }
+    return shown;
+}
+
+// A placement's part in the text box's undo history, in the same step as its
+// tags: undoing it brings the placed items back to the list, redoing takes
+// them off again.
+class PlacementUndo final : public QAbstractUndoItem {
+  public:
+    explicit PlacementUndo(std::function<void(bool placed)> setPlaced)
+        : setPlaced_(std::move(setPlaced)) {}
+    void undo() override { setPlaced_(false); }
+    void redo() override { setPlaced_(true); }
+
+  private:
+    std::function<void(bool placed)> setPlaced_;
+};
 
 }  // namespace
 
@@ -109,6 +153,7 @@ void FrmMain::BuildControls() {
         if (!settingText_) {
             textEdited_ = true;
         }
+        suggestions_.reset();  // worked out again only when next asked for
     });
 
     list1_ = new QListWidget(this);
@@ -116,6 +161,25 @@ void FrmMain::BuildControls() {
     list1_->setFont(WindowFont(8.25, false));
     list1_->setSortingEnabled(false);
     PlaceInTwips(*list1_, 6780, 900, 1635, 5715);
+    // An item's tooltip names the line the placement pass suggests for it;
+    // a double-click or Enter puts its tag there, and the context menu
+    // places every sure suggestion at once.
+    list1_->installEventFilter(this);
+    list1_->viewport()->installEventFilter(this);
+    connect(list1_, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { PlaceItem(*item); });
+    listMenu_ = new QMenu(list1_);
+    listMenu_->setObjectName(QStringLiteral("List1Menu"));
+    placeAllSure_ = listMenu_->addAction(QStringLiteral("Place all &sure suggestions"));
+    connect(placeAllSure_, &QAction::triggered, this, &FrmMain::PlaceAllSure);
+    list1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const QHash<QString, Suggestion>& suggestions = Suggestions();
+        placeAllSure_->setEnabled(
+            std::any_of(suggestions.begin(), suggestions.end(),
+                        [](const Suggestion& s) { return s.confidence == Confidence::kSure; }));
+        listMenu_->popup(list1_->viewport()->mapToGlobal(at));
+    });
 
     // Enter presses the button that has the focus, as Space does.
     for (QPushButton* button : {command1_, command2_, command5_, command3_, command4_}) {
@@ -178,7 +242,11 @@ void FrmMain::Command1_Click() {
 
 void FrmMain::Command2_Click() {
     CurrentText();
-    Report(MatchTags(state_, services_.settings));
+    const std::optional<Message> problem = MatchTags(state_, services_.settings);
+    if (!problem) {
+        ForgetPlacements();
+    }
+    Report(problem);
     Refresh(TextChange::kUndoable);
 }
 
@@ -281,10 +349,182 @@ void FrmMain::Refresh(TextChange change) {
         shownText_ = state_.LyricsText;
         textEdited_ = false;
     }
+    if (change == TextChange::kNewSong) {
+        ForgetPlacements();
+    }
+    ListUnmatched();
+}
+
+void FrmMain::ForgetPlacements() {
+    placedItems_.clear();
+    ++listNumber_;
+}
+
+void FrmMain::ListUnmatched() {
     list1_->clear();
     state_.Unmatched.ForEach([this](std::u16string_view item) {
-        list1_->addItem(QString::fromUtf16(item.data(), static_cast<qsizetype>(item.size())));
+        const QString text = QString::fromUtf16(item.data(), static_cast<qsizetype>(item.size()));
+        if (!placedItems_.contains(text)) {
+            list1_->addItem(text);
+        }
     });
+    suggestions_.reset();
+}
+
+const QHash<QString, FrmMain::Suggestion>& FrmMain::Suggestions() {
+    if (suggestions_) {
+        return *suggestions_;
+    }
+    const std::u16string text = CurrentText();
+    // A record listed again after a rewind is one timing.
+    std::vector<QString> items;
+    std::vector<UnmatchedTiming> timings;
+    QSet<QString> seen;
+    for (int row = 0; row < list1_->count(); ++row) {
+        const QString item = list1_->item(row)->text();
+        if (seen.contains(item)) {
+            continue;
+        }
+        seen.insert(item);
+        if (std::optional<UnmatchedTiming> timing = TimingOfItem(item.toStdU16String())) {
+            items.push_back(item);
+            timings.push_back(std::move(*timing));
+        }
+    }
+    std::vector<PlacementSuggestion> found = SuggestPlacements(text, timings);
+    // The suggested lines' starts, in one walk over the text.
+    std::sort(
+        found.begin(), found.end(),
+        [](const PlacementSuggestion& a, const PlacementSuggestion& b) { return a.line < b.line; });
+    QHash<QString, Suggestion> suggestions;
+    LineWalk walk(text, LineEnds::kCrLf);
+    WalkedLine line;
+    for (const PlacementSuggestion& suggestion : found) {
+        while (line.number < suggestion.line && !walk.AtEnd()) {
+            line = walk.Next();
+        }
+        if (line.number == suggestion.line) {
+            suggestions.insert(items[suggestion.timing],
+                               {suggestion.line, suggestion.confidence, StartOfLine(line.text)});
+        }
+    }
+    suggestions_ = std::move(suggestions);
+    return *suggestions_;
+}
+
+QString FrmMain::TipFor(const QString& item) {
+    const QHash<QString, Suggestion>& suggestions = Suggestions();
+    const auto found = suggestions.find(item);
+    if (found == suggestions.end()) {
+        return QStringLiteral("No line fits this timing");
+    }
+    const QString tip = QStringLiteral("Line %1: %2 (%3)")
+                            .arg(QString::number(found->line), found->lineStart,
+                                 found->confidence == Confidence::kSure ? QStringLiteral("sure")
+                                                                        : QStringLiteral("maybe"));
+    // A lyric that looks like markup ("<i>Oh</i>") is shown as it is written.
+    if (Qt::mightBeRichText(tip)) {
+        return QStringLiteral("<p style='white-space:pre'>") + tip.toHtmlEscaped() +
+               QStringLiteral("</p>");
+    }
+    return tip;
+}
+
+void FrmMain::ShowTipFor(QListWidgetItem& item, std::optional<QPoint> at) {
+    const QRect place = list1_->visualItemRect(&item);
+    QToolTip::showText(at.value_or(list1_->viewport()->mapToGlobal(place.bottomLeft())),
+                       TipFor(item.text()), list1_->viewport(), place);
+}
+
+void FrmMain::PlaceItem(QListWidgetItem& item) {
+    const QString text = item.text();
+    const QHash<QString, Suggestion>& suggestions = Suggestions();
+    const auto found = suggestions.find(text);
+    if (found == suggestions.end()) {
+        ShowTipFor(item);  // says why nothing happens
+        return;
+    }
+    const int start = Place({{text, *found}});
+    if (start >= 0) {
+        SelectLineInEditor(*text1_, start);
+    }
+}
+
+void FrmMain::PlaceAllSure() {
+    std::vector<std::pair<QString, Suggestion>> sure;
+    const QHash<QString, Suggestion>& suggestions = Suggestions();
+    for (auto it = suggestions.begin(); it != suggestions.end(); ++it) {
+        if (it->confidence == Confidence::kSure) {
+            sure.emplace_back(it.key(), *it);
+        }
+    }
+    Place(sure);
+}
+
+int FrmMain::Place(const std::vector<std::pair<QString, Suggestion>>& placements) {
+    std::vector<std::pair<QString, Suggestion>> byLine = placements;
+    std::sort(byLine.begin(), byLine.end(),
+              [](const auto& a, const auto& b) { return a.second.line < b.second.line; });
+    std::vector<std::int64_t> lines;
+    for (const auto& placement : byLine) {
+        lines.push_back(placement.second.line);
+    }
+    const std::vector<int> starts = LineStartsInEditor(*text1_->document(), lines);
+    if (std::find_if(starts.begin(), starts.end(), [](int start) { return start >= 0; }) ==
+        starts.end()) {
+        return -1;
+    }
+    QStringList items;
+    for (std::size_t k = 0; k < byLine.size(); ++k) {
+        if (starts[k] >= 0) {
+            items << byLine[k].first;
+        }
+    }
+    int first = -1;
+    QTextCursor cursor(text1_->document());
+    cursor.beginEditBlock();
+    // First in the step, so that undoing it ends with the tags, and the text
+    // box's cursor lands where the first one was rather than at the top.
+    text1_->document()->appendUndoItem(new PlacementUndo(
+        [this, items, number = listNumber_](bool placed) { SetPlaced(items, placed, number); }));
+    // From the last line up: a tag put in leaves where the lines above start.
+    for (std::size_t k = byLine.size(); k-- > 0;) {
+        if (starts[k] >= 0) {
+            cursor.setPosition(starts[k]);
+            cursor.insertText(byLine[k].first.left(kTimeTagLength), QTextCharFormat());
+            first = starts[k];
+        }
+    }
+    cursor.endEditBlock();
+    SetPlaced(items, true, listNumber_);
+    return first;
+}
+
+void FrmMain::SetPlaced(const QStringList& items, bool placed, std::uint64_t listNumber) {
+    if (listNumber != listNumber_) {
+        return;  // the matching pass has made a new list since
+    }
+    const QSet<QString> changed(items.begin(), items.end());
+    if (placed) {
+        placedItems_.unite(changed);
+        for (int row = list1_->count(); row-- > 0;) {
+            if (changed.contains(list1_->item(row)->text())) {
+                delete list1_->takeItem(row);
+            }
+        }
+    } else {
+        placedItems_.subtract(changed);
+        ListUnmatched();
+        // The first item back, where the user sees it.
+        for (int row = 0; row < list1_->count(); ++row) {
+            if (changed.contains(list1_->item(row)->text())) {
+                list1_->setCurrentRow(row);
+                list1_->scrollToItem(list1_->item(row));
+                break;
+            }
+        }
+    }
+    suggestions_.reset();
 }
 
 namespace {
@@ -314,6 +554,15 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
         lblAbout_Click();
         return true;
     }
+    if (list1_ != nullptr && watched == list1_->viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (QListWidgetItem* item = list1_->itemAt(help->pos())) {
+            ShowTipFor(*item, help->globalPos());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -321,6 +570,24 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
         if (button != nullptr && enter && key->modifiers() == Qt::NoModifier) {
             button->click();
             return true;
+        }
+        if (watched == list1_) {
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                if (QListWidgetItem* item = list1_->currentItem()) {
+                    PlaceItem(*item);
+                }
+                return true;
+            }
+            // A placement is undone where it was made, without a trip to the
+            // text box.
+            if (key->matches(QKeySequence::Undo)) {
+                text1_->undo();
+                return true;
+            }
+            if (key->matches(QKeySequence::Redo)) {
+                text1_->redo();
+                return true;
+            }
         }
         if (watched == text1_ && key->key() == Qt::Key_Tab &&
             key->modifiers() == Qt::ControlModifier) {

@@ -1,17 +1,27 @@
 #pragma once
 
+#include <QHash>
+#include <QPoint>
+#include <QSet>
+#include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/placement.h"
 #include "document/document_settings.h"
 #include "document/song_state.h"
 #include "platform/file_dialogs.h"
 #include "ui/message_boxes.h"
 
+class QAction;
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -27,7 +37,8 @@ struct FrmMainServices {
 };
 
 // The main window: it owns the song's state, shows the text, the line count,
-// the rating and the unmatched timings, and carries the five commands.
+// the rating and the unmatched timings, carries the five commands, and puts
+// an unmatched timing's tag where the placement pass suggests.
 class FrmMain : public QWidget {
     Q_OBJECT
 
@@ -73,12 +84,44 @@ class FrmMain : public QWidget {
     // whether the user agrees to let them go.
     bool MayDiscardEdits();
 
+    // The timings that found no line, placed by hand with the placement
+    // pass's help. What it suggests for an item of the list: the line, how
+    // sure, and how that line starts, for the item's tooltip.
+    struct Suggestion {
+        std::int64_t line = 0;
+        Confidence confidence = Confidence::kMaybe;
+        QString lineStart;
+    };
+    // The suggestions for the list's items on the text as it is now; worked
+    // out when first asked for after a change of either, never while typing.
+    const QHash<QString, Suggestion>& Suggestions();
+    QString TipFor(const QString& item);
+    // At the mouse, or below the item when it was reached with the keyboard.
+    void ShowTipFor(QListWidgetItem& item, std::optional<QPoint> at = std::nullopt);
+    void PlaceItem(QListWidgetItem& item);
+    void PlaceAllSure();
+    // Puts each item's tag in front of its suggested line as one step of the
+    // text box's undo history, and takes the items off the list; Ctrl+Z
+    // brings both back. Returns where the first line now starts in the box.
+    int Place(const std::vector<std::pair<QString, Suggestion>>& placements);
+    void SetPlaced(const QStringList& items, bool placed, std::uint64_t listNumber);
+    // A new unmatched list: nothing of it is placed yet.
+    void ForgetPlacements();
+    void ListUnmatched();
+
     FrmMainServices services_;
     SongState state_;
     std::u16string shownText_;  // what the text box was last given
     std::u16string savedText_;  // the text as last loaded or exported
     bool textEdited_ = false;
     bool settingText_ = false;
+    // Items of the unmatched list whose tags the user placed; they stay off
+    // the list until the matching pass makes a new one.
+    QSet<QString> placedItems_;
+    // Counts the unmatched lists the window has shown, so that undoing a
+    // placement made on an earlier list leaves the current one alone.
+    std::uint64_t listNumber_ = 0;
+    std::optional<QHash<QString, Suggestion>> suggestions_;
 
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
@@ -92,6 +135,8 @@ class FrmMain : public QWidget {
     QLabel* lblNotFound_ = nullptr;
     QPlainTextEdit* text1_ = nullptr;
     QListWidget* list1_ = nullptr;
+    QMenu* listMenu_ = nullptr;
+    QAction* placeAllSure_ = nullptr;
 };
 
 // Qt needs the window's native id to stand for it as a dialog's owner.
