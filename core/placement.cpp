@@ -39,6 +39,11 @@ constexpr std::size_t kStraysAGap = 1;
 // and still be sure.
 constexpr double kPlausibleDistance = 1.0;
 
+// How far beyond its gap a timing's line is looked for, and how many timings
+// must contradict a tag before it is taken for one on the wrong line.
+constexpr std::size_t kLookAround = 12;
+constexpr std::uint8_t kContradictions = 3;
+
 // A letter as the fit compares it: case and accents aside. Zero for what is
 // no letter or digit (blanks, punctuation, quotes), which is skipped.
 char16_t Folded(char16_t c) {
@@ -156,6 +161,31 @@ int FitOf(const SyllableKey& syllable, const LineKey& line) {
 
 // A line of the song, kept small: a song may have millions. Its number is
 // its index plus one.
+// The exact fit alone, which needs only the line's start: FitOf would read
+// its words too.
+bool FitsExactly(const SyllableKey& syllable, std::u16string_view line) {
+    char16_t chars[2] = {0, 0};
+    for (std::size_t k = 0; k < 2 && k < line.size(); ++k) {
+        chars[k] = FoldedCharacter(line[k]);
+    }
+    if (syllable.chars[0] != 0 && syllable.chars[0] == chars[0] && syllable.chars[1] == chars[1]) {
+        return true;
+    }
+    if (syllable.letterCount < 2) {
+        return false;
+    }
+    std::size_t found = 0;
+    for (std::size_t k = 0; k < line.size() && found < 2; ++k) {
+        if (const char16_t folded = Folded(line[k]); folded != 0) {
+            if (folded != syllable.letters[found]) {
+                return false;
+            }
+            ++found;
+        }
+    }
+    return found == 2;
+}
+
 struct Line {
     std::uint32_t start = 0;  // in the text; lyrics are at most a few megabytes
     std::uint32_t length = 0;
@@ -232,6 +262,68 @@ std::vector<Gap> GapsBetween(const std::vector<Line>& lines,
         gaps.back().timings.push_back(k);
     }
     return gaps;
+}
+
+// Tags the unmatched timings contradict: a timing whose line (a line that
+// fits it exactly) lies beyond a tag whose time it does not follow is
+// evidence that the tag is on the wrong line. Only a few lines either side
+// are looked at: a line is near its timing when the tags are right.
+std::vector<std::uint8_t> ContradictedTags(std::u16string_view text, const std::vector<Line>& lines,
+                                           const std::vector<std::size_t>& tagged,
+                                           const std::vector<UnmatchedTiming>& timings) {
+    std::vector<std::uint8_t> contradicted(lines.size(), 0);
+    std::vector<std::int64_t> highest;
+    highest.reserve(tagged.size());
+    for (std::size_t t : tagged) {
+        highest.push_back(
+            std::max(highest.empty() ? *lines[t].time : highest.back(), *lines[t].time));
+    }
+    auto fitsExactly = [&](const SyllableKey& syllable, std::size_t line) {
+        return !lines[line].time &&
+               FitsExactly(syllable, text.substr(lines[line].start, lines[line].length));
+    };
+    for (const UnmatchedTiming& timing : timings) {
+        const SyllableKey syllable = KeyOf(timing);
+        const std::size_t g = static_cast<std::size_t>(
+            std::lower_bound(highest.begin(), highest.end(), timing.hundredths) - highest.begin());
+        const std::size_t first = g > 0 ? tagged[g - 1] + 1 : 0;
+        const std::size_t last = g < tagged.size() ? tagged[g] : lines.size();
+        // A long gap is a stretch lost anyway, and says nothing of its ends.
+        bool fitsAtHome = last - first > 4 * kLookAround;
+        for (std::size_t line = first; line < last && !fitsAtHome; ++line) {
+            fitsAtHome = fitsExactly(syllable, line);
+        }
+        if (fitsAtHome) {
+            continue;
+        }
+        // Forward: the tags passed on the way to the line came too late.
+        for (std::size_t line = last, seen = 0; line < lines.size() && seen < kLookAround;
+             ++line, ++seen) {
+            if (fitsExactly(syllable, line)) {
+                for (std::size_t k = last; k < line; ++k) {
+                    if (lines[k].time && *lines[k].time > timing.hundredths &&
+                        contradicted[k] < 255) {
+                        ++contradicted[k];
+                    }
+                }
+                break;
+            }
+        }
+        // Backward: the tags passed came too early.
+        for (std::size_t line = first, seen = 0; line > 0 && seen < kLookAround; ++seen) {
+            --line;
+            if (fitsExactly(syllable, line)) {
+                for (std::size_t k = line + 1; k < first; ++k) {
+                    if (lines[k].time && *lines[k].time < timing.hundredths &&
+                        contradicted[k] < 255) {
+                        ++contradicted[k];
+                    }
+                }
+                break;
+            }
+        }
+    }
+    return contradicted;
 }
 
 std::int64_t HundredthsOf(const TagTime& tag) {
@@ -426,6 +518,14 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     // what is placed across them is sure only when it fits exactly.
     std::vector<bool> astray(lines.size(), false);
     bool anyAstray = false;
+    // So is a tag that several timings contradict.
+    const std::vector<std::uint8_t> contradicted = ContradictedTags(text, lines, tagged, timings);
+    for (std::size_t t : tagged) {
+        if (contradicted[t] >= kContradictions) {
+            astray[t] = true;
+            anyAstray = true;
+        }
+    }
     for (const Gap& gap : gaps) {
         if (gap.timings.size() > gap.lines.size() + kStraysAGap) {
             anyAstray = true;

@@ -47,27 +47,37 @@ Placement PlaceUnmatched(SongState& state, PlacementLevel level) {
     }
     std::sort(placed.begin(), placed.end(),
               [](const PlacedTiming& a, const PlacedTiming& b) { return a.line < b.line; });
-    // One walk over the text, the tags put in as their lines go by (a song
-    // may have thousands of them) and the tagged lines counted on the way.
-    std::u16string text;
-    text.reserve(state.LyricsText.size() + placed.size() * kTimeTagLength);
+    // One walk finds where the placed lines start and counts the tagged
+    // lines; each placed line was untagged, and is tagged now.
+    std::vector<std::size_t> starts;
+    starts.reserve(placed.size());
     LineWalk walk(state.LyricsText, LineEnds::kCrLf);
-    std::size_t next = 0;
-    std::size_t copied = 0;
     while (!walk.AtEnd()) {
         const WalkedLine line = walk.Next();
-        if (next < placed.size() && line.number == placed[next].line) {
-            text.append(state.LyricsText, copied, line.start - copied);
-            text.append(placed[next].tag);
-            copied = line.start;
-            ++next;
+        if (starts.size() < placed.size() && line.number == placed[starts.size()].line) {
+            starts.push_back(line.start);
             ++result.taggedLines;
         } else if (ReadWellFormedTag(line.text)) {
             ++result.taggedLines;
         }
     }
-    text.append(state.LyricsText, copied);
-    state.LyricsText = std::move(text);
+    // The tags go in from the back, each part of the text moved once, in the
+    // text's own buffer: a song of millions of characters is not copied.
+    std::u16string& text = state.LyricsText;
+    std::size_t end = text.size();
+    text.resize(text.size() + starts.size() * kTimeTagLength);
+    std::size_t to = text.size();
+    for (std::size_t k = starts.size(); k > 0; --k) {
+        const std::size_t from = starts[k - 1];
+        to -= end - from;
+        std::copy_backward(text.begin() + static_cast<std::ptrdiff_t>(from),
+                           text.begin() + static_cast<std::ptrdiff_t>(end),
+                           text.begin() + static_cast<std::ptrdiff_t>(to + (end - from)));
+        to -= kTimeTagLength;
+        std::copy(placed[k - 1].tag.begin(), placed[k - 1].tag.end(),
+                  text.begin() + static_cast<std::ptrdiff_t>(to));
+        end = from;
+    }
     return result;
 }
 
