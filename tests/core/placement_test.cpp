@@ -83,6 +83,13 @@ TEST(PlacementTest, PlacesEachTimingOnTheLineItMostLikelyTimes) {
          u"wall\r\n[00:44.00]Evening\r\n",
          {At(14, u"Go"), At(18, u"Hx"), At(21, u"Qq")},
          {"0:line 3 sure", "1:line 4 maybe"}},
+        {"a tag that three timings contradict divides nothing",
+         // Line 5 took a later record: the timings of lines 6 to 8 fall in
+         // the gap before it, where no line fits them.
+         u"[00:10.00]Alpha\r\nQuiet one\r\nQuiet two\r\nQuiet three\r\n[00:50.00]Golden\r\n"
+         u"Morning bright\r\nEvening star\r\nHarbour wall\r\n[01:00.00]Final\r\n",
+         {At(14, u"Mo"), At(18, u"Ev"), At(22, u"Ha")},
+         {"0:line 6 sure", "1:line 7 sure", "2:line 8 sure"}},
         {"a record listed for a tagged line is no candidate",
          u"[00:10.00]Morning light\r\n[00:20.00]Evening falls\r\n",
          {At(15, u"Mo")},
