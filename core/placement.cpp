@@ -268,10 +268,20 @@ std::vector<Gap> GapsBetween(const std::vector<Line>& lines,
 // fits it exactly) lies beyond a tag whose time it does not follow is
 // evidence that the tag is on the wrong line. Only a few lines either side
 // are looked at: a line is near its timing when the tags are right.
-std::vector<std::uint8_t> ContradictedTags(std::u16string_view text, const std::vector<Line>& lines,
-                                           const std::vector<std::size_t>& tagged,
-                                           const std::vector<UnmatchedTiming>& timings) {
-    std::vector<std::uint8_t> contradicted(lines.size(), 0);
+struct Evidence {
+    std::vector<std::uint8_t> contradicted;  // by line, for tagged lines
+    // By timing: a line beyond its gap's tags fits it exactly, and none in
+    // its gap does.
+    std::vector<bool> exactElsewhere;
+};
+
+Evidence ContradictedTags(std::u16string_view text, const std::vector<Line>& lines,
+                          const std::vector<std::size_t>& tagged,
+                          const std::vector<UnmatchedTiming>& timings) {
+    Evidence evidence;
+    std::vector<std::uint8_t>& contradicted = evidence.contradicted;
+    contradicted.assign(lines.size(), 0);
+    evidence.exactElsewhere.assign(timings.size(), false);
     std::vector<std::int64_t> highest;
     highest.reserve(tagged.size());
     for (std::size_t t : tagged) {
@@ -282,7 +292,8 @@ std::vector<std::uint8_t> ContradictedTags(std::u16string_view text, const std::
         return !lines[line].time &&
                FitsExactly(syllable, text.substr(lines[line].start, lines[line].length));
     };
-    for (const UnmatchedTiming& timing : timings) {
+    for (std::size_t index = 0; index < timings.size(); ++index) {
+        const UnmatchedTiming& timing = timings[index];
         const SyllableKey syllable = KeyOf(timing);
         const std::size_t g = static_cast<std::size_t>(
             std::lower_bound(highest.begin(), highest.end(), timing.hundredths) - highest.begin());
@@ -300,6 +311,7 @@ std::vector<std::uint8_t> ContradictedTags(std::u16string_view text, const std::
         for (std::size_t line = last, seen = 0; line < lines.size() && seen < kLookAround;
              ++line, ++seen) {
             if (fitsExactly(syllable, line)) {
+                evidence.exactElsewhere[index] = true;
                 for (std::size_t k = last; k < line; ++k) {
                     if (lines[k].time && *lines[k].time > timing.hundredths &&
                         contradicted[k] < 255) {
@@ -313,6 +325,7 @@ std::vector<std::uint8_t> ContradictedTags(std::u16string_view text, const std::
         for (std::size_t line = first, seen = 0; line > 0 && seen < kLookAround; ++seen) {
             --line;
             if (fitsExactly(syllable, line)) {
+                evidence.exactElsewhere[index] = true;
                 for (std::size_t k = line + 1; k < first; ++k) {
                     if (lines[k].time && *lines[k].time < timing.hundredths &&
                         contradicted[k] < 255) {
@@ -323,7 +336,7 @@ std::vector<std::uint8_t> ContradictedTags(std::u16string_view text, const std::
             }
         }
     }
-    return contradicted;
+    return evidence;
 }
 
 std::int64_t HundredthsOf(const TagTime& tag) {
@@ -345,7 +358,8 @@ struct Scratch {
 };
 
 void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line>& lines,
-                const std::vector<UnmatchedTiming>& timings, Scratch& scratch,
+                const std::vector<UnmatchedTiming>& timings,
+                const std::vector<bool>& exactElsewhere, Scratch& scratch,
                 std::vector<PlacementSuggestion>& suggestions) {
     const std::size_t n = gap.timings.size();
     const std::size_t m = gap.lines.size();
@@ -449,7 +463,9 @@ void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line
         suggestion.line = static_cast<std::int64_t>(gap.lines[j]) + 1;
         // A near fit is common by chance (one letter of two): it is sure
         // only on a line where the timing's time puts it.
-        const int sureFrom = gap.acrossTags || !plausible(i, j) ? kExact : kNear;
+        // ... nor where a line beyond the gap's tags fits it exactly.
+        const int sureFrom =
+            gap.acrossTags || !plausible(i, j) || exactElsewhere[gap.timings[i]] ? kExact : kNear;
         suggestion.confidence = f >= sureFrom && !rivals ? Confidence::kSure : Confidence::kMaybe;
         suggestions.push_back(suggestion);
         previous = j + 1;
@@ -519,7 +535,8 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     std::vector<bool> astray(lines.size(), false);
     bool anyAstray = false;
     // So is a tag that several timings contradict.
-    const std::vector<std::uint8_t> contradicted = ContradictedTags(text, lines, tagged, timings);
+    const Evidence evidence = ContradictedTags(text, lines, tagged, timings);
+    const std::vector<std::uint8_t>& contradicted = evidence.contradicted;
     for (std::size_t t : tagged) {
         if (contradicted[t] >= kContradictions) {
             astray[t] = true;
@@ -550,7 +567,7 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     std::vector<PlacementSuggestion> suggestions;
     Scratch scratch;
     for (const Gap& gap : gaps) {
-        PlaceInGap(gap, text, lines, timings, scratch, suggestions);
+        PlaceInGap(gap, text, lines, timings, evidence.exactElsewhere, scratch, suggestions);
     }
     std::sort(suggestions.begin(), suggestions.end(),
               [](const PlacementSuggestion& a, const PlacementSuggestion& b) {
