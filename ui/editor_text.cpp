@@ -1,6 +1,7 @@
 #include "ui/editor_text.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -121,6 +122,60 @@ void VisitLineStarts(const QTextDocument& document, Visit visit) {
     }
 }
 
+// Where the line that starts at `start` ends: at the end of its row, or at
+// the Shift+Enter break that ends it.
+int LineEnd(const QTextDocument& document, int start) {
+    const QTextBlock block = document.findBlock(start);
+    int end = block.position() + block.length() - 1;
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        VisitLineSeparators(it.fragment(), [&](int separator) {
+            if (separator >= start) {
+                end = std::min(end, separator);
+            }
+            return true;
+        });
+    }
+    return end;
+}
+
+// A place in the text by its line, counted as TextOfEditor gives the lines
+// back (1-based), and its column in that line. The text an operation puts
+// in the box has the same lines where the rows may differ: a row broken with
+// Shift+Enter comes back as two.
+struct LinePlace {
+    std::int64_t line = 1;
+    int column = 0;
+};
+
+LinePlace PlaceOf(const QTextDocument& document, int position) {
+    LinePlace place;
+    int lineStart = 0;
+    std::int64_t number = 0;
+    VisitLineStarts(document, [&](int start) {
+        if (start > position) {
+            return false;
+        }
+        ++number;
+        lineStart = start;
+        return true;
+    });
+    place.line = std::max<std::int64_t>(number, 1);
+    place.column = position - lineStart;
+    return place;
+}
+
+// Where a place is in the box: on the last line when the text has fewer, at
+// the line's end when the line is shorter.
+int PositionOf(const QTextDocument& document, const LinePlace& place) {
+    int lineStart = 0;
+    std::int64_t number = 0;
+    VisitLineStarts(document, [&](int start) {
+        lineStart = start;
+        return ++number < place.line;
+    });
+    return std::min(lineStart + place.column, LineEnd(document, lineStart));
+}
+
 }  // namespace
 
 void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoable) {
@@ -143,6 +198,10 @@ void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoa
     if (!undoable) {
         document.setUndoRedoEnabled(false);  // and with it, the history goes
     }
+    // The user goes on where they were: replacing the whole text would leave
+    // the caret at its end and the view wherever that puts it.
+    const LinePlace caret = PlaceOf(document, editor.textCursor().position());
+    const int scrolled = editor.verticalScrollBar()->value();
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
@@ -157,7 +216,13 @@ void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoa
     cursor.endEditBlock();
     if (!undoable) {
         document.setUndoRedoEnabled(true);
+        return;
     }
+    QTextCursor kept(&document);
+    kept.setPosition(PositionOf(document, caret));
+    editor.setTextCursor(kept);
+    editor.verticalScrollBar()->setValue(scrolled);
+    editor.ensureCursorVisible();
 }
 
 std::u16string TextOfEditor(const QPlainTextEdit& editor) {
@@ -211,17 +276,7 @@ std::vector<int> LineStartsInEditor(const QTextDocument& document,
 void SelectLineInEditor(QPlainTextEdit& editor, int start) {
     QTextCursor cursor(editor.document());
     cursor.setPosition(start);
-    const QTextBlock block = cursor.block();
-    int end = block.position() + block.length() - 1;  // where the row ends
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-        VisitLineSeparators(it.fragment(), [&](int separator) {
-            if (separator >= start) {
-                end = std::min(end, separator);
-            }
-            return true;
-        });
-    }
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.setPosition(LineEnd(*editor.document(), start), QTextCursor::KeepAnchor);
     editor.setTextCursor(cursor);
     editor.ensureCursorVisible();
 }

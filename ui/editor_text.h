@@ -19,8 +19,9 @@ namespace cantrel {
 // characters in the lyrics by their format, so a "↓" in a song stays a "↓".
 
 // Puts `text` in the box. With `undoable`, the change is one step of the
-// box's undo history (a clean-up, a new matching); otherwise the history
-// starts afresh (another song).
+// box's undo history (a clean-up, a new matching), and the caret stays on the
+// line of the same number, at the same column or the line's end, in view;
+// otherwise the history starts afresh (another song).
 void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoable);
 
 // The box's text as the lyrics it stands for.

@@ -101,6 +101,28 @@ class PlacementUndo final : public QAbstractUndoItem {
     std::function<void(bool placed)> setPlaced_;
 };
 
+// Whether a load failed on the karaoke file itself (it cannot be read, or
+// holds no timings) rather than on the lyrics.
+bool KaraokeFileFailed(const Message& problem) {
+    return problem.problem == Problem::kKasUnreadable || problem.problem == Problem::kNoRecords;
+}
+
+// Enter, from the main keys or the keypad; a keypad key comes with the keypad
+// modifier, which is no modifier the user pressed.
+bool IsEnter(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Both redo keys: Linux desktops bind only Ctrl+Shift+Z, and users who come
+// from Windows press Ctrl+Y.
+bool IsRedo(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers pressed = key.modifiers() & ~Qt::KeypadModifier;
+    return key.matches(QKeySequence::Redo) ||
+           (key.key() == Qt::Key_Y && pressed == Qt::ControlModifier) ||
+           (key.key() == Qt::Key_Z && pressed == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
 }  // namespace
 
 WindowHandle HandleOf(QWidget& window) {
@@ -204,16 +226,23 @@ void FrmMain::Initialize() {
 
 void FrmMain::Load(const std::string& commandLine) {
     std::optional<std::string> path = CommandLinePath(commandLine);
-    if (!path) {
+    if (!path || !IsExistingFile(*path)) {
         return;
     }
-    state_.KasPath = *path;
-    if (IsExistingFile(state_.KasPath)) {
-        RunLoadLyrics();
-        savedText_ = state_.LyricsText;
+    CurrentText();
+    SongState opened = state_;
+    opened.KasPath = *path;
+    const std::optional<Message> problem = LoadLyrics(opened, services_.settings);
+    if (problem && KaraokeFileFailed(*problem)) {
+        // No song to tag: the window stays empty, and the open dialog offers
+        // the file the next time, as when its lyrics are missing.
+        state_.KasPath = *path;
     } else {
-        state_.KasPath.clear();
+        state_ = std::move(opened);
     }
+    Report(problem);
+    Refresh();
+    savedText_ = state_.LyricsText;
 }
 
 std::u16string FrmMain::CurrentText() {
@@ -290,14 +319,15 @@ void FrmMain::Export(const char* extension, const FileFilter& filter, const char
 
 void FrmMain::OpenKasPath(const std::string& path) {
     // Loaded aside first: a song whose lyrics are missing, too short or
-    // unreadable leaves the window on the song it shows, so its path, its
-    // caption, the names the exports propose and Re-Do all stay that song's.
+    // unreadable, or whose karaoke file cannot be read or holds no timings,
+    // leaves the window on the song it shows, so its path, its caption, its
+    // text and rating, the names the exports propose and Re-Do all stay that
+    // song's. Untagged lyrics are no song to export.
     CurrentText();
     SongState opened = state_;
     opened.KasPath = path;
     const std::optional<Message> problem = LoadLyrics(opened, services_.settings);
-    const bool loaded = !problem || problem->problem == Problem::kKasUnreadable ||
-                        problem->problem == Problem::kNoRecords;
+    const bool loaded = !problem;
     if (loaded) {
         state_ = std::move(opened);
     }
@@ -318,12 +348,6 @@ bool FrmMain::MayDiscardEdits() {
         QStringLiteral("The lyrics of \"%1\" hold changes that were not exported as LRC or "
                        "SNC.\n\nDiscard the changes?")
             .arg(song));
-}
-
-void FrmMain::RunLoadLyrics() {
-    CurrentText();
-    Report(LoadLyrics(state_, services_.settings));
-    Refresh();
 }
 
 void FrmMain::Report(const std::optional<Message>& message) {
@@ -565,14 +589,18 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const bool enter = IsEnter(*key);
         auto* button = qobject_cast<QPushButton*>(watched);
-        if (button != nullptr && enter && key->modifiers() == Qt::NoModifier) {
+        if (button != nullptr && enter) {
             button->click();
             return true;
         }
+        if (watched == text1_ && IsRedo(*key)) {
+            text1_->redo();
+            return true;
+        }
         if (watched == list1_) {
-            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (enter) {
                 if (QListWidgetItem* item = list1_->currentItem()) {
                     PlaceItem(*item);
                 }
@@ -584,7 +612,7 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
                 text1_->undo();
                 return true;
             }
-            if (key->matches(QKeySequence::Redo)) {
+            if (IsRedo(*key)) {
                 text1_->redo();
                 return true;
             }

@@ -75,7 +75,6 @@ class FrmMain : public QWidget {
 
     void BuildControls();
     void OpenKasPath(const std::string& path);
-    void RunLoadLyrics();
     void Export(const char* extension, const FileFilter& filter, const char* defaultExt, bool snc);
     void Report(const std::optional<Message>& message);
     void Refresh(TextChange change = TextChange::kNewSong);

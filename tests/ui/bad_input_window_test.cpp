@@ -1,7 +1,10 @@
 // Bad input handed to the window: each row ends with a clear message or a
-// sound result, the window still usable and the text box keeping its text.
+// sound result, the window still usable and still on the song it showed.
+#include <sys/stat.h>
 #include <unistd.h>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,7 +24,7 @@ namespace cantrel {
 using namespace std::string_literals;
 
 // Makes a bad input in the song's folder and returns the path the dialog
-// answers with.
+// answers with, or an empty path where this machine cannot make it.
 using MakeInput = std::function<std::string(const testing::TempFolder&)>;
 
 }  // namespace cantrel
@@ -56,6 +59,22 @@ class BadInputWindowTest : public QObject {
     QString LastMessage() {
         return messages_->shown.empty() ? QString() : messages_->shown.back().text;
     }
+    // All the window shows of its song.
+    QStringList Shown() {
+        QStringList shown{QString::fromStdString(window_->State().KasPath), window_->windowTitle(),
+                          Text()->toPlainText()};
+        for (QLabel* label : window_->findChildren<QLabel*>()) {
+            shown << label->objectName() + QLatin1Char('=') + label->text();
+        }
+        auto* list = window_->findChild<QListWidget*>(QStringLiteral("List1"));
+        for (int row = 0; row < list->count(); ++row) {
+            shown << QStringLiteral("item=") + list->item(row)->text();
+        }
+        for (QPushButton* button : window_->findChildren<QPushButton*>()) {
+            shown << button->objectName() + (button->isEnabled() ? "=on" : "=off");
+        }
+        return shown;
+    }
 
   private slots:
     void init() {
@@ -65,7 +84,8 @@ class BadInputWindowTest : public QObject {
         dialogs_ = &rig_->dialogs;
         window_ = &rig_->window;
         // A good song first, edited by hand: what every row must not lose.
-        Open(Song(*folder_, "good", testing::KasBytes({{1, "Aa"}, {2, "Bb"}}),
+        // "Cc" finds no line, so the unmatched list has an item to keep.
+        Open(Song(*folder_, "good", testing::KasBytes({{1, "Aa"}, {2, "Bb"}, {3, "Cc"}}),
                   "Aa one\r\nBb two\r\n"));
         Text()->moveCursor(QTextCursor::End);
         Text()->insertPlainText(QStringLiteral("typed by hand"));
@@ -78,30 +98,71 @@ class BadInputWindowTest : public QObject {
 
     // Every input the window is handed that it cannot use, with how it is made
     // and the commands that are given it: opened through the dialog, or
-    // answered as the target of both exports.
+    // answered as the target of both exports. A karaoke file that cannot be
+    // read or holds no timings is no song to tag: the open fails.
     void badInputsSayWhyAndKeepEverything_data() {
         QTest::addColumn<MakeInput>("make");
         QTest::addColumn<QStringList>("commands");
         QTest::addColumn<QString>("message");
-        // The text box afterwards; null: the text as it was.
-        QTest::addColumn<QString>("textAfter");
         using testing::TempFolder;
         auto row = [](const char* name, MakeInput make, const QStringList& commands,
-                      const char* message, const QString& textAfter = QString()) {
-            QTest::newRow(name) << make << commands << QString::fromUtf8(message) << textAfter;
+                      const char* message) {
+            QTest::newRow(name) << make << commands << QString::fromUtf8(message);
         };
         const QStringList open{"Command1"};
         const QStringList exports{"Command3", "Command4"};
+        const char* const lyrics = "Aa\r\nBb\r\n";
 
-        // A KAS file without records still shows its lyrics, untagged.
         row(
             "open: empty KAS file",
-            [](const TempFolder& f) { return Song(f, "empty", "", "Aa\r\nBb\r\n"); }, open,
-            "holds no timing records", QStringLiteral("Aa\nBb\n"));
+            [=](const TempFolder& f) { return Song(f, "empty", "", lyrics); }, open,
+            "holds no timing records");
         row(
             "open: KAS file of two bytes",
-            [](const TempFolder& f) { return Song(f, "two", "@@", "Aa\r\nBb\r\n"); }, open,
-            "holds no timing records", QStringLiteral("Aa\nBb\n"));
+            [=](const TempFolder& f) { return Song(f, "two", "@@", lyrics); }, open,
+            "holds no timing records");
+        row(
+            "open: KAS file of the end mark alone",
+            [=](const TempFolder& f) { return Song(f, "end", ";\0\0\0"s, lyrics); }, open,
+            "holds no timing records");
+        row(
+            "open: KAS is a FIFO",
+            [=](const TempFolder& f) {
+                f.Write("fifo.txt", lyrics);
+                const std::string kas = f.PathOf("fifo.KAS");
+                if (::mkfifo(kas.c_str(), 0600) != 0) {
+                    qFatal("cannot make a FIFO");
+                }
+                return kas;
+            },
+            open, "it is not a normal file.");
+        row(
+            "open: KAS is a folder",
+            [=](const TempFolder& f) {
+                f.Write("folder.txt", lyrics);
+                const std::string kas = f.PathOf("folder.KAS");
+                std::filesystem::create_directory(kas);
+                return kas;
+            },
+            open, "it is a folder.");
+        row(
+            "open: KAS without read permission",
+            [=](const TempFolder& f) {
+                const std::string kas = Song(f, "locked", testing::KasBytes({{1, "Aa"}}), lyrics);
+                std::filesystem::permissions(kas, std::filesystem::perms::none);
+                // Root reads it all the same.
+                return ::geteuid() == 0 ? std::string() : kas;
+            },
+            open, "Permission denied");
+        row(
+            "open: KAS is a link to itself",
+            [=](const TempFolder& f) {
+                f.Write("loop.txt", lyrics);
+                const std::string kas = f.PathOf("loop.KAS");
+                std::filesystem::create_symlink("loop.KAS", kas);
+                return kas;
+            },
+            open, "Too many levels of symbolic links");
         row(
             "open: 200 MB lyrics",
             [](const TempFolder& f) {
@@ -137,11 +198,13 @@ class BadInputWindowTest : public QObject {
         QFETCH(MakeInput, make);
         QFETCH(QStringList, commands);
         QFETCH(QString, message);
-        QFETCH(QString, textAfter);
         const std::string kept = folder_->Write("readonly.lrc", "corrected by hand");
         std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
-        const QString before = Text()->toPlainText();
+        const QStringList before = Shown();
         const std::string input = make(*folder_);
+        if (input.empty()) {
+            QSKIP("this machine cannot make the input");
+        }
         for (const QString& command : commands) {
             messages_->shown.clear();
             dialogs_->nextAnswer = input;
@@ -149,9 +212,21 @@ class BadInputWindowTest : public QObject {
             QCOMPARE(messages_->shown.size(), 1u);
             QVERIFY2(LastMessage().contains(message), qPrintable(LastMessage()));
             QVERIFY(messages_->shown.back().icon == MessageBoxes::Icon::kCritical);
-            QCOMPARE(Text()->toPlainText(), textAfter.isNull() ? before : textAfter);
+            QCOMPARE(Shown(), before);
             QCOMPARE(testing::ReadBytes(kept), "corrected by hand"s);
         }
+        // The exports still propose the song's names, and Re-Do still reads
+        // its timings.
+        messages_->shown.clear();
+        dialogs_->saved.clear();
+        Click("Command3");
+        Click("Command4");
+        QCOMPARE(dialogs_->saved.size(), 2u);
+        QCOMPARE(dialogs_->saved[0].fileName, folder_->PathOf("good.lrc"));
+        QCOMPARE(dialogs_->saved[1].fileName, folder_->PathOf("good.snc"));
+        Click("Command2");
+        QVERIFY2(messages_->shown.empty(), qPrintable(LastMessage()));
+        QCOMPARE(Shown(), before);
         // Still usable: the good song opens again.
         Open(folder_->PathOf("good.KAS"));
         QCOMPARE(window_->State().LinesLabel, std::string("2 Lines"));

@@ -6,11 +6,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "deep_paths.h"
 #include "document/lyrics_loading.h"
@@ -149,15 +152,39 @@ class FrmMainTest : public QObject {
         QVERIFY(messages_->shown.empty());
     }
 
-    void startUpReportsMissingLyricsAndKeepsThePath() {
-        std::string kas = Song("nolyrics", {{1, "Aa"}}, std::nullopt);
-        window_->Load(kas);
+    // A song the start-up cannot open leaves the window empty, but the open
+    // dialog offers its path.
+    void startUpReportsAFailedOpenAndKeepsThePath_data() {
+        QTest::addColumn<QByteArray>("kas");
+        QTest::addColumn<bool>("lyrics");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no lyrics") << QByteArray::fromStdString(KasBytes({{1, "Aa"}})) << false
+                                   << QString::fromLatin1(kNoLyricsMessage);
+        QTest::newRow("no timing records")
+            << QByteArray(";\0\0\0", 4) << true << QStringLiteral("holds no timing records");
+    }
+
+    void startUpReportsAFailedOpenAndKeepsThePath() {
+        QFETCH(QByteArray, kas);
+        QFETCH(bool, lyrics);
+        QFETCH(QString, message);
+        if (lyrics) {
+            folder_->Write("song.txt", "Aa\r\nBb\r\n");
+        }
+        const std::string path = folder_->Write("song.KAS", kas.toStdString());
+        window_->Load(path);
         QCOMPARE(messages_->shown.size(), 1u);
         QCOMPARE(messages_->shown[0].title, QStringLiteral("Error"));
-        QCOMPARE(messages_->shown[0].text, QString::fromLatin1(kNoLyricsMessage));
+        QVERIFY2(messages_->shown[0].text.contains(message), qPrintable(messages_->shown[0].text));
         QVERIFY(messages_->shown[0].icon == MessageBoxes::Icon::kCritical);
-        QCOMPARE(window_->State().KasPath, kas);
+        QCOMPARE(window_->State().KasPath, path);
         QCOMPARE(EnabledCommands(), QStringList{"Command1"});
+        QCOMPARE(window_->windowTitle(), QStringLiteral("Cantrel V1.0"));
+        QVERIFY(Control<QPlainTextEdit>("Text1")->toPlainText().isEmpty());
+        QCOMPARE(Control<QLabel>("lblLines")->text(), QStringLiteral("0 Lines"));
+        dialogs_->nextAnswer.reset();
+        Control<QPushButton>("Command1")->click();
+        QCOMPARE(dialogs_->opened.back().fileName, path);
     }
 
     void versionAndHelpAreTheOnlyWordsTakenForRequests() {
@@ -471,17 +498,20 @@ class FrmMainTest : public QObject {
         QVERIFY(!enter.isAccepted());
     }
 
-    // Keys as a desktop user presses them: Enter and Space press the button
-    // that has the focus; Tab in the text box moves on and types nothing.
+    // Keys as a desktop user presses them: Enter, keypad Enter (which comes
+    // with the keypad modifier) and Space press the button that has the focus.
     void keysReachWhatHasTheFocus_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
         for (const char* name : {"Command1", "Command3", "Command4"}) {
-            for (auto [key, keyName] :
-                 {std::pair{Qt::Key_Return, "Enter"}, std::pair{Qt::Key_Enter, "keypad Enter"},
-                  std::pair{Qt::Key_Space, "Space"}}) {
+            for (auto [key, modifiers, keyName] :
+                 {std::tuple{Qt::Key_Return, Qt::NoModifier, "Enter"},
+                  std::tuple{Qt::Key_Enter, Qt::KeypadModifier, "keypad Enter"},
+                  std::tuple{Qt::Key_Space, Qt::NoModifier, "Space"}}) {
                 const QByteArray row = QByteArray(keyName) + " on " + name;
-                QTest::newRow(row.constData()) << QString::fromLatin1(name) << int(key);
+                QTest::newRow(row.constData())
+                    << QString::fromLatin1(name) << int(key) << int(modifiers);
             }
         }
     }
@@ -489,38 +519,152 @@ class FrmMainTest : public QObject {
     void keysReachWhatHasTheFocus() {
         QFETCH(QString, button);
         QFETCH(int, key);
+        QFETCH(int, modifiers);
         OpenThroughDialog(GoodSong());
         const std::size_t asked = dialogs_->opened.size() + dialogs_->saved.size();
         QPushButton* target = Control<QPushButton>(button.toLatin1().constData());
         target->setFocus();
-        QTest::keyClick(target, Qt::Key(key));
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTRY_COMPARE(dialogs_->opened.size() + dialogs_->saved.size(), asked + 1);
     }
 
+    void enterOnReDoAndCleanUpRunsThem_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+
     void enterOnReDoAndCleanUpRunsThem() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        const auto press = [&](QWidget* target) {
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
         OpenThroughDialog(GoodSong());
         QPlainTextEdit* text = Control<QPlainTextEdit>("Text1");
         QTextCursor cursor(text->document());  // untag the first line by hand
         cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 10);
         cursor.removeSelectedText();
-        QPushButton* redo = Control<QPushButton>("Command2");
-        redo->setFocus();
-        QTest::keyClick(redo, Qt::Key_Return);
+        press(Control<QPushButton>("Command2"));
         QTRY_VERIFY(text->toPlainText().startsWith(QStringLiteral("[00:01.00]Aa one")));
         bool ran = false;
         QVERIFY(testing::DriveModals(
-            [this] {
-                QPushButton* cleanUp = Control<QPushButton>("Command5");
-                cleanUp->setFocus();
-                QTest::keyClick(cleanUp, Qt::Key_Return);
-            },
-            {[&ran](QWidget& dialog) {
+            [&] { press(Control<QPushButton>("Command5")); }, {[&](QWidget& dialog) {
                 ran = qobject_cast<FrmCleanUp*>(&dialog) != nullptr;
-                QWidget* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel"));
-                cancel->setFocus();
-                QTest::keyClick(cancel, Qt::Key_Return);
+                press(dialog.findChild<QPushButton*>(QStringLiteral("cmdCancel")));
             }}));
         QVERIFY(ran);
+    }
+
+    // Both redo keys of the desktops work in the text box, and in the list,
+    // which undoes and redoes with the text box's history. The offscreen
+    // platform binds Ctrl+Y itself; on X only Ctrl+Shift+Z is bound.
+    void ctrlYAndCtrlShiftZRedo_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QKeySequence>("redo");
+        for (const char* where : {"Text1", "List1"}) {
+            for (const char* keys : {"Ctrl+Y", "Ctrl+Shift+Z"}) {
+                const QByteArray row = QByteArray(keys) + " in " + where;
+                QTest::newRow(row.constData())
+                    << QString::fromLatin1(where) << QKeySequence(QString::fromLatin1(keys));
+            }
+        }
+    }
+
+    void ctrlYAndCtrlShiftZRedo() {
+        QFETCH(QString, where);
+        QFETCH(QKeySequence, redo);
+        OpenThroughDialog(GoodSong());
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_));
+        QPlainTextEdit* text = Control<QPlainTextEdit>("Text1");
+        text->moveCursor(QTextCursor::End);
+        text->setFocus();
+        QTest::keyClicks(text, "typed");
+        const QString typed = text->toPlainText();
+        QWidget* target = window_->findChild<QWidget*>(where);
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(text->toPlainText() != typed);
+        QTest::keySequence(target, redo);
+        QCOMPARE(text->toPlainText(), typed);
+    }
+
+    // Re-Do and Clean Up keep the caret on the line of the same number (a row
+    // broken with Shift+Enter is two lines), at the same column or the line's
+    // end, and the caret's line in view.
+    void reDoAndCleanUpKeepTheCaretOnItsLine_data() {
+        QTest::addColumn<bool>("cleanUp");
+        QTest::addColumn<bool>("breakARowAbove");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("rowAfter");
+        QTest::addColumn<int>("columnAfter");
+        // Rows count from 0. Of the 60 lines, every fourth is long and has no
+        // record; the others are tagged: "[00:01.00]01 la".
+        QTest::newRow("Re-Do") << false << false << 40 << 3 << 40 << 3;
+        QTest::newRow("Re-Do, a row broken above") << false << true << 40 << 3 << 41 << 3;
+        QTest::newRow("Clean Up, same column") << true << false << 40 << 12 << 40 << 12;
+        QTest::newRow("Clean Up, a shorter line") << true << false << 3 << 30 << 3 << 15;
+        QTest::newRow("Clean Up, past the last line") << true << false << 55 << 2 << 45 << 0;
+    }
+
+    void reDoAndCleanUpKeepTheCaretOnItsLine() {
+        QFETCH(bool, cleanUp);
+        QFETCH(bool, breakARowAbove);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(int, rowAfter);
+        QFETCH(int, columnAfter);
+        std::vector<testing::TestRecord> records;
+        std::string lyrics;
+        for (int line = 1; line <= 60; ++line) {
+            const std::string number = (line < 10 ? "0" : "") + std::to_string(line);
+            if (line % 4 == 0) {
+                lyrics += "not sung, and long enough to be cut\r\n";
+            } else {
+                records.push_back({double(line), number});
+                lyrics += number + " la\r\n";
+            }
+        }
+        OpenThroughDialog(Song("long", records, lyrics));
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        QPlainTextEdit* text = Control<QPlainTextEdit>("Text1");
+        QTextCursor cursor(text->document());
+        if (breakARowAbove) {  // after "[00:06.00]06"
+            cursor.setPosition(text->document()->findBlockByNumber(5).position() + 12);
+            cursor.insertText(QString(QChar::LineSeparator));
+        }
+        const int rowStart = text->document()->findBlockByNumber(row).position();
+        if (!cleanUp) {  // untag the caret's line, so Re-Do has something to change
+            cursor.setPosition(rowStart);
+            cursor.setPosition(rowStart + 10, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        cursor.setPosition(rowStart + column);
+        text->setTextCursor(cursor);
+        text->ensureCursorVisible();
+        const int scrolled = text->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0 || row < 10);
+
+        if (cleanUp) {
+            QVERIFY(testing::DriveModals(
+                [this] { Control<QPushButton>("Command5")->click(); }, {[](QWidget& dialog) {
+                    dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+                }}));
+        } else {
+            Control<QPushButton>("Command2")->click();
+            QVERIFY(messages_->shown.empty());
+            // The view stays where it was.
+            QCOMPARE(text->verticalScrollBar()->value(), scrolled);
+        }
+        QCOMPARE(text->textCursor().blockNumber(), rowAfter);
+        QCOMPARE(text->textCursor().positionInBlock(), columnAfter);
+        QVERIFY(!text->textCursor().hasSelection());
+        QVERIFY(text->viewport()->rect().contains(text->cursorRect()));
     }
 
     void tabLeavesTheTextBoxAndCtrlTabTypesATab() {
