@@ -271,17 +271,20 @@ TEST_F(PlacementCliTest, TagPlacesTheSureSuggestionsAndSaysWhat) {
     const std::string kas = QuotedSong("s");
     testing::ProgramRun run = RunInProcess({"tag", kas, "--json", "--place-unmatched"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "{\n  \"encoding\": \"windows-1252\",\n  \"kas\": \"" + kas +
-                           "\",\n  \"lines\": 3,\n  \"lyrics\": \"" + folder_.PathOf("s.txt") +
-                           "\",\n  \"match\": \"66.7% Match\",\n  \"misses\": 1,\n"
-                           "  \"placed\": [\n    {\n      \"confidence\": \"sure\",\n"
-                           "      \"line\": 2,\n      \"syllable\": \"'C\",\n"
-                           "      \"tag\": \"[00:02.00]\"\n    }\n  ],\n"
-                           "  \"taggedLines\": 3,\n"
-                           "  \"text\": \"[00:01.00]Aa one\\r\\n[00:02.00]'Cause two\\r\\n"
-                           "[00:03.00]Cc three\\r\\n\",\n"
-                           "  \"unmatched\": [\n    \"[00:02.00]'C\"\n  ],\n"
-                           "  \"verdict\": \"Poor Match\"\n}\n");
+    // Paths as JSON writes them (Windows' backslashes escaped).
+    EXPECT_EQ(
+        run.out,
+        "{\n  \"encoding\": \"windows-1252\",\n  \"kas\": " + nlohmann::json(kas).dump() +
+            ",\n  \"lines\": 3,\n  \"lyrics\": " + nlohmann::json(folder_.PathOf("s.txt")).dump() +
+            ",\n  \"match\": \"66.7% Match\",\n  \"misses\": 1,\n"
+            "  \"placed\": [\n    {\n      \"confidence\": \"sure\",\n"
+            "      \"line\": 2,\n      \"syllable\": \"'C\",\n"
+            "      \"tag\": \"[00:02.00]\"\n    }\n  ],\n"
+            "  \"taggedLines\": 3,\n"
+            "  \"text\": \"[00:01.00]Aa one\\r\\n[00:02.00]'Cause two\\r\\n"
+            "[00:03.00]Cc three\\r\\n\",\n"
+            "  \"unmatched\": [\n    \"[00:02.00]'C\"\n  ],\n"
+            "  \"verdict\": \"Poor Match\"\n}\n");
     // Without the option, the pass's own text.
     EXPECT_EQ(RunInProcess({"tag", kas}).out,
               "[00:01.00]Aa one\r\n'Cause two\r\n[00:03.00]Cc three\r\n");
