@@ -17,8 +17,11 @@ _cantrel_cli_options()
             in_options=1
         elif [[ -z $line ]]; then
             in_options=
-        elif [[ $in_options && $line =~ ^\ \ (-[A-Za-z],)?(--[A-Za-z0-9-]+)(\ ([^ ]+))?\ \  ]]; then
-            local value=${BASH_REMATCH[4]:--}
+        elif [[ $in_options && $line =~ ^\ \ (-[A-Za-z],)?(--[A-Za-z0-9-]+)(\{[^}]*\})?(\ ([^ ]+))?(\ \ |$) ]]; then
+            # A flag with a value of its own ("--place-unmatched{sure}") takes
+            # it only after "=": the next word is no value of it.
+            local value=${BASH_REMATCH[5]:--}
+            [[ ${BASH_REMATCH[3]} ]] && value=-
             printf '%s %s\n' "${BASH_REMATCH[2]}" "$value"
             [[ ${BASH_REMATCH[1]} ]] && printf '%s %s\n' "${BASH_REMATCH[1]%,}" "$value"
         fi
