@@ -339,8 +339,16 @@ void FrmMain::OpenKasPath(const std::string& path) {
 }
 
 bool FrmMain::MayDiscardEdits() {
-    if (!state_.EditingEnabled || CurrentText() == savedText_) {
+    if (CurrentText() == savedText_) {
         return true;
+    }
+    // Text typed or pasted before any song loaded is work too (lyrics
+    // written by hand, say), though it belongs to no song.
+    if (!state_.EditingEnabled) {
+        return services_.messages.Confirm(
+            this, QString::fromLatin1(kProgramCaption),
+            QStringLiteral("The text box holds text that was not exported as LRC or SNC."
+                           "\n\nDiscard it?"));
     }
     const QString song = QString::fromStdString(state_.KasPath);
     return services_.messages.Confirm(

@@ -766,6 +766,35 @@ class FrmMainTest : public QObject {
         QCOMPARE(messages_->asked.size(), 3u);
     }
 
+    // Text typed before any song is open is work too: closing the window or
+    // opening a song asks before it goes.
+    void textTypedBeforeAnySongIsNotDiscardedSilently() {
+        window_->show();
+        window_->close();  // nothing typed: nothing to ask
+        QVERIFY(messages_->asked.empty());
+        window_->show();
+        QTest::keyClicks(Control<QPlainTextEdit>("Text1"), QStringLiteral("my own words"));
+        const QString question = QStringLiteral(
+            "The text box holds text that was not exported as LRC or SNC.\n\n"
+            "Discard it?");
+
+        messages_->discardAnswer = false;
+        window_->close();
+        QVERIFY(window_->isVisible());
+        OpenThroughDialog(GoodSong());
+        QCOMPARE(window_->State().KasPath, std::string());
+        QCOMPARE(window_->CurrentText(), u"my own words");
+        QCOMPARE(messages_->asked.size(), 2u);
+        QCOMPARE(messages_->asked[0].text, question);
+        QCOMPARE(messages_->asked[1].text, question);
+
+        messages_->discardAnswer = true;
+        const std::string song = GoodSong();
+        OpenThroughDialog(song);
+        QCOMPARE(messages_->asked.size(), 3u);
+        QCOMPARE(window_->State().KasPath, song);
+    }
+
     void onlyAKaraokeFileIsTakenFromADrop() {
         OpenThroughDialog(GoodSong());
         QPlainTextEdit* text = Control<QPlainTextEdit>("Text1");
