@@ -1,6 +1,8 @@
 #include "ui/editor_text.h"
 
-#include <QPlainTextEdit>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -44,7 +46,7 @@ char16_t UnitOfMark(char16_t mark) {
         case kNulMark:
             return u'\0';
         default:
-            return mark;  // typed next to a mark, it took the mark's format
+            return mark;  // no mark: kept as it is
     }
 }
 
@@ -86,6 +88,94 @@ void InsertRow(QTextCursor& cursor, const QString& row) {
         cursor.insertText(row.mid(runStart), plain);
     }
     cursor.setCharFormat(plain);  // what is typed next is text, not a mark
+}
+
+// Writes rows at the cursor, as the loader's text is put in the box.
+void InsertRows(QTextCursor& cursor, const std::vector<QString>& rows) {
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        if (k > 0) {
+            cursor.insertBlock();
+        }
+        InsertRow(cursor, rows[k]);
+    }
+}
+
+// The lyrics between two places of the document: a mark as what it stands
+// for, a row's end and a Shift+Enter break as CR LF.
+std::u16string TextBetween(const QTextDocument& document, int from, int to) {
+    std::u16string text;
+    text.reserve(static_cast<std::size_t>(std::max(to - from, 0)));
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() <= to;
+         block = block.next()) {
+        if (block.position() > from) {
+            text.append(u"\r\n");  // the end of the row before lies between the two
+        }
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int start = std::max(from, fragment.position());
+            const int end = std::min(to, fragment.position() + fragment.length());
+            if (start >= end) {
+                continue;
+            }
+            const QString part = fragment.text().mid(start - fragment.position(), end - start);
+            const bool marks = fragment.charFormat().boolProperty(kMarkProperty);
+            for (QChar qc : part) {
+                const char16_t c = qc.unicode();
+                if (marks) {
+                    text.push_back(UnitOfMark(c));
+                } else if (c == QChar::LineSeparator) {
+                    text.append(u"\r\n");  // a line broken with Shift+Enter
+                } else {
+                    text.push_back(c);
+                }
+            }
+        }
+    }
+    return text;
+}
+
+// Plain text from another program, with its line ends read as the loader
+// reads a file's: CR LF and a lone CR end a line, and so does LF in a text
+// that holds no CR LF (one from Linux or macOS); elsewhere a lone LF, like a
+// NUL, stays in its line and shows as its mark, as it would once loaded.
+std::u16string LinesAsLoaded(const QString& pasted) {
+    const bool lfEndsLines = !pasted.contains(QStringLiteral("\r\n"));
+    std::u16string text;
+    text.reserve(static_cast<std::size_t>(pasted.size()));
+    for (qsizetype k = 0; k < pasted.size(); ++k) {
+        const char16_t c = pasted[k].unicode();
+        if (c == u'\r') {
+            text.append(u"\r\n");
+            if (k + 1 < pasted.size() && pasted[k + 1] == QChar(u'\n')) {
+                ++k;
+            }
+        } else if (c == u'\n' && lfEndsLines) {
+            text.append(u"\r\n");
+        } else {
+            text.push_back(c);
+        }
+    }
+    return text;
+}
+
+QByteArray Utf16LittleEndian(const std::u16string& text) {
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(text.size() * 2));
+    for (char16_t c : text) {
+        bytes.append(static_cast<char>(c & 0xFF));
+        bytes.append(static_cast<char>(c >> 8));
+    }
+    return bytes;
+}
+
+std::u16string FromUtf16LittleEndian(const QByteArray& bytes) {
+    std::u16string text;
+    text.reserve(static_cast<std::size_t>(bytes.size() / 2));
+    for (qsizetype k = 0; k + 1 < bytes.size(); k += 2) {
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[k]) |
+                                             static_cast<unsigned char>(bytes[k + 1]) << 8));
+    }
+    return text;
 }
 
 // The places in a fragment where a line separator (Shift+Enter) ends a line,
@@ -178,6 +268,124 @@ int PositionOf(const QTextDocument& document, const LinePlace& place) {
 
 }  // namespace
 
+LyricsEditor::LyricsEditor(QWidget* parent) : QPlainTextEdit(parent) {
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &LyricsEditor::TypeAsText);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int /*removed*/, int added) {
+                if (watching_ && added > 0) {
+                    typed_.emplace_back(position, position + added);
+                }
+            });
+}
+
+// Other programs get the text as the file holds it; the box itself takes
+// back its own type, which keeps each mark apart from a line end.
+QMimeData* LyricsEditor::createMimeDataFromSelection() const {
+    const QTextCursor cursor = textCursor();
+    const std::u16string text =
+        TextBetween(*document(), cursor.selectionStart(), cursor.selectionEnd());
+    auto* data = new QMimeData;
+    data->setText(QString::fromStdU16String(text));
+    data->setData(QString::fromLatin1(kLyricsMimeType), Utf16LittleEndian(text));
+    return data;
+}
+
+bool LyricsEditor::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasFormat(QString::fromLatin1(kLyricsMimeType)) ||
+           QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void LyricsEditor::insertFromMimeData(const QMimeData* source) {
+    std::u16string text;
+    if (source->hasFormat(QString::fromLatin1(kLyricsMimeType))) {
+        text = FromUtf16LittleEndian(source->data(QString::fromLatin1(kLyricsMimeType)));
+    } else if (source->hasText()) {
+        text = LinesAsLoaded(source->text());
+    } else {
+        return;
+    }
+    bool needsMarks = false;
+    const std::vector<QString> rows = Rows(text, needsMarks);
+    QTextCursor cursor = textCursor();
+    // Typing that pastes is no typing of its own: its marks stay marks.
+    const bool watching = std::exchange(watching_, false);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.setCharFormat(QTextCharFormat());
+    InsertRows(cursor, rows);
+    cursor.endEditBlock();
+    watching_ = watching;
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+void LyricsEditor::keyPressEvent(QKeyEvent* event) {
+    // Only keys that type are watched: an undo or a redo brings marks back as
+    // they were (Ctrl+Z comes with the text "z"), and a paste makes its own.
+    const QString typed = event->text();
+    const bool types = !event->matches(QKeySequence::Undo) && !event->matches(QKeySequence::Redo) &&
+                       !event->matches(QKeySequence::Paste) &&
+                       ((!typed.isEmpty() && (typed.front().isPrint() || typed.front() == u'\t')) ||
+                        event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter);
+    if (!types) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    Typing([&] { QPlainTextEdit::keyPressEvent(event); });
+}
+
+void LyricsEditor::inputMethodEvent(QInputMethodEvent* event) {
+    if (event->commitString().isEmpty()) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    Typing([&] { QPlainTextEdit::inputMethodEvent(event); });
+}
+
+void LyricsEditor::TypeAsText() {
+    // A cursor takes the format of the character before it (at a row's
+    // start, after it), so the one after a mark would type marks.
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() && cursor.charFormat().boolProperty(kMarkProperty)) {
+        setCurrentCharFormat(QTextCharFormat());  // the caret's own, the text is untouched
+    }
+}
+
+template <typename Edit>
+void LyricsEditor::Typing(Edit edit) {
+    TypeAsText();
+    typed_.clear();
+    watching_ = true;
+    edit();
+    watching_ = false;
+    // Over a selection the caret's format cannot be set apart from the
+    // selected text's, so what replaced it is set right afterwards, in the
+    // same undo step.
+    for (auto [from, to] : typed_) {
+        to = std::min(to, document()->characterCount() - 1);
+        bool marked = false;
+        for (QTextBlock block = document()->findBlock(from);
+             block.isValid() && block.position() < to && !marked; block = block.next()) {
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd() && !marked; ++it) {
+                const QTextFragment fragment = it.fragment();
+                marked = fragment.position() < to &&
+                         fragment.position() + fragment.length() > from &&
+                         fragment.charFormat().boolProperty(kMarkProperty);
+            }
+        }
+        if (marked) {
+            QTextCursor cursor(document());
+            cursor.joinPreviousEditBlock();
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(QTextCharFormat());
+            cursor.endEditBlock();
+        }
+    }
+    typed_.clear();
+    TypeAsText();
+}
+
 void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoable) {
     bool needsMarks = false;
     const std::vector<QString> rows = Rows(text, needsMarks);
@@ -207,12 +415,7 @@ void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoa
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
     cursor.setCharFormat(QTextCharFormat());
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-        if (k > 0) {
-            cursor.insertBlock();
-        }
-        InsertRow(cursor, rows[k]);
-    }
+    InsertRows(cursor, rows);
     cursor.endEditBlock();
     if (!undoable) {
         document.setUndoRedoEnabled(true);
@@ -226,30 +429,8 @@ void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoa
 }
 
 std::u16string TextOfEditor(const QPlainTextEdit& editor) {
-    std::u16string text;
     const QTextDocument& document = *editor.document();
-    text.reserve(static_cast<std::size_t>(document.characterCount()));
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (block != document.begin()) {
-            text.append(u"\r\n");
-        }
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QString part = fragment.text();
-            const bool marks = fragment.charFormat().boolProperty(kMarkProperty);
-            for (QChar qc : part) {
-                const char16_t c = qc.unicode();
-                if (marks) {
-                    text.push_back(UnitOfMark(c));
-                } else if (c == QChar::LineSeparator) {
-                    text.append(u"\r\n");  // a line broken with Shift+Enter
-                } else {
-                    text.push_back(c);
-                }
-            }
-        }
-    }
-    return text;
+    return TextBetween(document, 0, document.characterCount() - 1);
 }
 
 char16_t ShownCharacter(char16_t c) {

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QPlainTextEdit>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
-class QPlainTextEdit;
 class QTextDocument;
 
 namespace cantrel {
@@ -17,6 +18,41 @@ namespace cantrel {
 // the marks ↵, ↓ and ∅ (which the fonts every desktop has can draw), greyed,
 // and come back as what they were. The marks are told apart from the same
 // characters in the lyrics by their format, so a "↓" in a song stays a "↓".
+
+// The clipboard type that carries a piece of the box from one place to
+// another: the text it stands for, as UTF-16 little endian, so that a lone CR
+// or LF is told apart from a line end and comes back as the same mark.
+inline constexpr char kLyricsMimeType[] = "application/x-cantrel-lyrics";
+
+// The lyrics text box. Cut, copy, paste and drag-and-drop within it keep a
+// mark what it stands for, and nothing typed takes a mark's format: only the
+// loader and the clipboard make marks.
+class LyricsEditor : public QPlainTextEdit {
+    Q_OBJECT
+
+  public:
+    explicit LyricsEditor(QWidget* parent = nullptr);
+
+    // Public so that a drag within the box can be played through them.
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+  private:
+    // What comes next at the caret is typed text, not a mark.
+    void TypeAsText();
+    // Runs a key's or input method's own editing, then gives back its plain
+    // format to any text it typed over a selection that ended on a mark.
+    template <typename Edit>
+    void Typing(Edit edit);
+
+    bool watching_ = false;
+    std::vector<std::pair<int, int>> typed_;  // where the watched editing added text
+};
 
 // Puts `text` in the box. With `undoable`, the change is one step of the
 // box's undo history (a clean-up, a new matching), and the caret stays on the

@@ -158,7 +158,7 @@ void FrmMain::BuildControls() {
     lblNotFound_ = MakeLabel(*this, "lblNotFound", "Tags Not Matched:", 6780, 660, 1695, 195, 8.25);
     SetTextColor(*lblNotFound_, QColor(192, 0, 0));
 
-    text1_ = new QPlainTextEdit(this);
+    text1_ = new LyricsEditor(this);
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setFont(WindowFont(9.75, false));
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

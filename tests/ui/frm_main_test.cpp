@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include "support/kas_bytes.h"
 #include "support/temp_folder.h"
 #include "ui/about_text.h"
+#include "ui/editor_text.h"
 #include "ui/frm_clean_up.h"
 #include "ui/frm_main.h"
 #include "ui/startup.h"
@@ -87,6 +89,35 @@ class FrmMainTest : public QObject {
             }
         }
         return enabled;
+    }
+
+    // A UTF-8 song whose third line holds a lone LF, opened: the box shows
+    // it as the mark ↓ in row 3.
+    QPlainTextEdit* OpenSongWithALoneLineFeed() {
+        OpenThroughDialog(Song("marks", {{1, "Aa"}, {2, "Bb"}, {3, "Cc"}},
+                               "Aa one\r\nBb two\r\nCc\nthree \xC3\xA9\r\n"));
+        QPlainTextEdit* text = Control<QPlainTextEdit>("Text1");
+        if (text->document()->findBlockByNumber(2).text() !=
+            QStringLiteral("[00:03.00]Cc\u2193three \u00E9")) {
+            qFatal("the song does not show as the test expects");
+        }
+        return text;
+    }
+
+    // Selects the row of that number (0-based), without its end.
+    static void SelectRow(QPlainTextEdit& text, int row) {
+        const QTextBlock block = text.document()->findBlockByNumber(row);
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        text.setTextCursor(cursor);
+    }
+
+    // The bytes of the LRC file the window exports now.
+    std::string ExportedLrc() {
+        const std::string path = folder_->PathOf("out.lrc");
+        dialogs_->nextAnswer = path;
+        Control<QPushButton>("Command3")->click();
+        return ReadBytes(path);
     }
 
   private slots:
@@ -812,6 +843,143 @@ class FrmMainTest : public QObject {
             QApplication::sendEvent(text->viewport(), &drop);
             QCOMPARE(text->toPlainText(), before);
         }
+    }
+
+    // Through cut, copy, paste and a drag within the box a mark stays the
+    // character it stands for, and the export keeps the file's byte.
+    void aMarkSurvivesTheClipboardAndADrag_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArray>("exported");
+        const QByteArray one = "[00:01.00]Aa one\r\n";
+        const QByteArray two = "[00:02.00]Bb two\r\n";
+        const QByteArray three = "[00:03.00]Cc\nthree \xC3\xA9";
+        QTest::newRow("cut and paste back") << "cut" << one + two + three + "\r\n";
+        QTest::newRow("copy and paste at the end") << "copy" << one + two + three + "\r\n" + three;
+        QTest::newRow("drag to the start") << "drag" << three + one + two + "\r\n";
+    }
+
+    void aMarkSurvivesTheClipboardAndADrag() {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, exported);
+        QPlainTextEdit* text = OpenSongWithALoneLineFeed();
+        SelectRow(*text, 2);
+        if (how == "drag") {
+            // What a drag within the box does: the selection's data is taken
+            // at the start, the selection goes and the data is dropped.
+            auto* editor = qobject_cast<LyricsEditor*>(text);
+            QVERIFY(editor != nullptr);
+            std::unique_ptr<QMimeData> dragged(editor->createMimeDataFromSelection());
+            QVERIFY(editor->canInsertFromMimeData(dragged.get()));
+            QTextCursor cursor = text->textCursor();
+            cursor.removeSelectedText();
+            cursor.movePosition(QTextCursor::Start);
+            text->setTextCursor(cursor);
+            editor->insertFromMimeData(dragged.get());
+        } else {
+            text->setFocus();
+            QTest::keyClick(text, how == "cut" ? Qt::Key_X : Qt::Key_C, Qt::ControlModifier);
+            if (how == "copy") {
+                text->moveCursor(QTextCursor::End);
+            }
+            QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+        }
+        QCOMPARE(QByteArray::fromStdString(ExportedLrc()), exported);
+        if (how != "drag") {
+            // Other programs get the line as the file holds it.
+            const QMimeData* clipboard = QApplication::clipboard()->mimeData();
+            QVERIFY(clipboard != nullptr);
+            QCOMPARE(clipboard->text(), QStringLiteral("[00:03.00]Cc\nthree \u00E9"));
+            QVERIFY(clipboard->hasFormat(QString::fromLatin1(kLyricsMimeType)));
+        }
+    }
+
+    // Text from another program comes in with its line ends read as the
+    // loader reads a file's; a lone LF among CR LF ends, and a NUL, become
+    // marks, and none of the text takes a mark's format.
+    void textPastedFromElsewhereReadsAsALoadedFile_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("current");
+        QTest::newRow("LF line ends")
+            << QStringLiteral("Xx\nYy \u2193") << QStringLiteral("Xx\nYy \u2193")
+            << QStringLiteral("Xx\r\nYy \u2193");
+        QTest::newRow("CR LF line ends, a lone LF and a NUL")
+            << QString::fromStdU16String(std::u16string(u"Xx\r\nYy\nZz\0!", 11))
+            << QStringLiteral("Xx\nYy\u2193Zz\u2205!")
+            << QString::fromStdU16String(std::u16string(u"Xx\r\nYy\nZz\0!", 11));
+        QTest::newRow("a lone CR")
+            << QStringLiteral("Xx\rYy") << QStringLiteral("Xx\nYy") << QStringLiteral("Xx\r\nYy");
+    }
+
+    void textPastedFromElsewhereReadsAsALoadedFile() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        QFETCH(QString, current);
+        QPlainTextEdit* text = OpenSongWithALoneLineFeed();
+        auto* data = new QMimeData;
+        data->setText(pasted);
+        QApplication::clipboard()->setMimeData(data);
+        // Pasted right after the mark, where typing once took its format.
+        QTextCursor cursor(text->document()->findBlockByNumber(2));
+        cursor.setPosition(cursor.position() + 13);
+        text->setTextCursor(cursor);
+        QVERIFY(text->document()->characterAt(cursor.position() - 1) == QChar(0x2193));
+        text->setFocus();
+        QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(text->document()->findBlockByNumber(2).text(),
+                 QStringLiteral("[00:03.00]Cc\u2193") + shown.section(u'\n', 0, 0));
+        QVERIFY(text->toPlainText().contains(shown));
+        const QString wanted =
+            QStringLiteral("[00:03.00]Cc\n") + current + QStringLiteral("three \u00E9");
+        QVERIFY2(QString::fromStdU16String(window_->CurrentText()).contains(wanted),
+                 qPrintable(QString::fromStdU16String(window_->CurrentText())));
+    }
+
+    // A ↓ typed next to a mark, or over one, is the arrow; only the loader
+    // and the clipboard make marks.
+    void typedTextNeverTakesAMarksFormat_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("right after the mark") << "after"
+                                              << "[00:03.00]Cc\n\u2193three \u00E9";
+        QTest::newRow("over the selected mark") << "over"
+                                                << "[00:03.00]Cc\u2193three \u00E9";
+        QTest::newRow("on a new row after the mark") << "enter"
+                                                     << "[00:03.00]Cc\n\r\n\u2193three \u00E9";
+        QTest::newRow("at the start of a row that starts with a mark")
+            << "start"
+            << "[00:03.00]Cc\r\n\u2193\nthree \u00E9";
+    }
+
+    void typedTextNeverTakesAMarksFormat() {
+        QFETCH(QString, where);
+        QFETCH(QString, line);
+        QPlainTextEdit* text = OpenSongWithALoneLineFeed();
+        const std::u16string loaded = window_->CurrentText();
+        const int mark = text->document()->findBlockByNumber(2).position() + 12;
+        QTextCursor cursor(text->document());
+        cursor.setPosition(where == "over" ? mark : mark + 1);
+        if (where == "over") {
+            cursor.setPosition(mark + 1, QTextCursor::KeepAnchor);
+        }
+        text->setTextCursor(cursor);
+        text->setFocus();
+        if (where == "enter") {
+            QTest::keyClick(text, Qt::Key_Return);
+        } else if (where == "start") {
+            // The row is split before the mark, so that the mark starts one.
+            text->moveCursor(QTextCursor::Left);
+            QTest::keyClick(text, Qt::Key_Return);
+        }
+        QTest::sendKeyEvent(QTest::Click, text, Qt::Key(0x2193), QStringLiteral("\u2193"),
+                            Qt::NoModifier);
+        const QString current = QString::fromStdU16String(window_->CurrentText());
+        QVERIFY2(current.contains(line + QStringLiteral("\r\n")), qPrintable(current));
+        // Undone, the typing gives the mark back as it was.
+        while (text->document()->isUndoAvailable()) {
+            QTest::keyClick(text, Qt::Key_Z, Qt::ControlModifier);
+        }
+        QCOMPARE(window_->CurrentText(), loaded);
     }
 
     void textWithLoneLineEndsSurvivesTheTextBox() {
