@@ -443,6 +443,10 @@ bool PreparedFile::CommitNamed(std::string& error) {
     if (!targetExisted_ && existing_ != ExistingTarget::kReplace) {
         return NameWithoutReplacing(error);
     }
+    return RenameOverTarget(error);
+}
+
+bool PreparedFile::RenameOverTarget(std::string& error) {
     if (Calls().rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int reason = errno;
         Discard();
@@ -475,18 +479,9 @@ bool PreparedFile::ReplaceIfStillEmpty(std::string& error) {
         Discard();
         return KeepWhatAppeared(error);
     }
-    const bool renamed = Calls().rename(temporary_.c_str(), target_.c_str()) == 0;
-    const int reason = errno;
-    ::close(held);
-    if (!renamed) {
-        Discard();
-        error = Failure(Reason(reason));
-        return false;
-    }
-    ForgetTemporary(temporary_);
-    temporary_.clear();
-    Discard();
-    return true;
+    const bool renamed = RenameOverTarget(error);
+    ::close(held);  // the lock goes once the new file stands there
+    return renamed;
 }
 
 bool PreparedFile::NameWithoutReplacing(std::string& error) {

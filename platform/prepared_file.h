@@ -93,6 +93,8 @@ class PreparedFile {
     bool CommitUnnamed(std::string& error);
     bool CommitNamed(std::string& error);
     bool ReplaceIfStillEmpty(std::string& error);
+    // Renames the temporary over the target, replacing what is there.
+    bool RenameOverTarget(std::string& error);
     // Gives the temporary the target's name unless something is there.
     bool NameWithoutReplacing(std::string& error);
     // What appeared at the target while the file was written: kept when it is

@@ -23,6 +23,7 @@
 #include "in_process.h"
 #include "platform/file_system_calls.h"
 #include "platform/temporary_files.h"
+#include "support/file_system_fakes.h"
 #include "support/kas_bytes.h"
 #include "support/run_program.h"
 #include "support/temp_folder.h"
@@ -31,6 +32,9 @@ namespace cantrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FailWithEio;
+using testing::NoHardLinks;
+using testing::NoRenameFlags;
 using testing::ReadBytes;
 
 const std::string kCli = std::string(CANTREL_BIN_DIR) + "/cantrel-cli";
@@ -131,11 +135,6 @@ TEST_F(DurabilityTest, AnInterruptRemovesWhatTheRunWasWriting) {
     }
 }
 
-int FailWithEio(int) {
-    errno = EIO;
-    return -1;
-}
-
 using testing::RunInProcess;
 
 TEST_F(DurabilityTest, AFlushTheDiskRefusesFailsTheRunAndKeepsOldFiles) {
@@ -197,16 +196,6 @@ TEST_F(DurabilityTest, AFailedFlushLeavesNothingCountedAsWritten) {
               "failed\nWorst matches:\n  66.7% Match  Poor Match  " +
                   folder_.PathOf("lib/song.KAS") + "\n");
     EXPECT_EQ(ReadBytes(folder_.PathOf("lib/song.lrc")), "old");
-}
-
-int NoHardLinks(int, const char*, int, const char*, int) {
-    errno = ENOSYS;  // what a FUSE file system without link says
-    return -1;
-}
-
-int NoRenameFlags(int, const char*, int, const char*, unsigned) {
-    errno = EINVAL;
-    return -1;
 }
 
 // A slow rename, as on a network file system: a signal is likely to come

@@ -18,13 +18,17 @@
 #include "platform/disk_flush.h"
 #include "platform/file_system_calls.h"
 #include "platform/temporary_files.h"
+#include "support/file_system_fakes.h"
 #include "support/temp_folder.h"
 
 namespace cantrel {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FailWithEio;
 using testing::NamesIn;
+using testing::NoHardLinks;
+using testing::NoRenameFlags;
 using testing::ReadBytes;
 using testing::TempFolder;
 
@@ -38,21 +42,6 @@ class CallsInPlace {
   private:
     FileSystemCalls previous_;
 };
-
-int FailWithEio(int) {
-    errno = EIO;
-    return -1;
-}
-
-int NoHardLinks(int, const char*, int, const char*, int) {
-    errno = ENOSYS;  // what a FUSE file system without link says
-    return -1;
-}
-
-int NoRenameFlags(int, const char*, int, const char*, unsigned) {
-    errno = EINVAL;
-    return -1;
-}
 
 TEST(ReplaceFileContentsTest, WritesNewAndReplacesOldCompletely) {
     TempFolder folder;
