@@ -189,7 +189,22 @@ bool FitsExactly(const SyllableKey& syllable, std::u16string_view line) {
 struct Line {
     std::uint32_t start = 0;  // in the text; lyrics are at most a few megabytes
     std::uint32_t length = 0;
-    std::optional<std::int64_t> time;  // in hundredths, for a tagged line
+    // In hundredths, for a tagged line: read as an optional, in eight bytes
+    // rather than an optional's sixteen.
+    class Time {
+      public:
+        Time() = default;
+        Time& operator=(std::int64_t hundredths) {
+            value_ = hundredths;
+            return *this;
+        }
+        explicit operator bool() const { return value_ != kNone; }
+        std::int64_t operator*() const { return value_; }
+
+      private:
+        static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
+        std::int64_t value_ = kNone;
+    } time;
 };
 
 // The untagged lines between two tagged ones, and the timings whose times
@@ -510,7 +525,8 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     while (!walk.AtEnd()) {
         const WalkedLine walked = walk.Next();
         Line line{static_cast<std::uint32_t>(walked.start),
-                  static_cast<std::uint32_t>(walked.text.size()), std::nullopt};
+                  static_cast<std::uint32_t>(walked.text.size()),
+                  {}};
         if (const std::optional<TagTime> tag = ReadWellFormedTag(walked.text)) {
             line.time = HundredthsOf(*tag);
             tagged.push_back(lines.size());
