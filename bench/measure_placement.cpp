@@ -5,9 +5,10 @@
 // suggestion is checked against that record's true line.
 //
 // Usage: measure_placement [--songs N] [--seed S] [--long N] [--lines MIN-MAX]
-//                          [--mix NAME=RATE]... [--dump K] [--dump-missed K]
+//                          [--mix NAME=RATE]... [--dump K] [--dump-missed K] [--dump-kind KIND]
 // --dump prints K wrong sure placements with the lines around them;
-// --dump-missed K timings whose true line is free but got no sure placement.
+// --dump-missed K timings whose true line is free but got no sure placement
+// (with --dump-kind, only records of that noise: "clean", "other line"...).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -87,6 +88,7 @@ struct Options {
     std::size_t maxLines = 120;
     int dump = 0;
     int dumpMissed = 0;
+    std::string dumpKind;  // dump only records of this kind of noise
     NoiseMix mix;
 };
 
@@ -360,7 +362,9 @@ class Measurer {
                 ++wrongDumped_;
                 Dump(run, t, "wrong sure placement " + std::to_string(wrongDumped_));
             }
-            if (!sure && truth.line > 0 && !lineTagged && missedDumped_ < options_.dumpMissed) {
+            if (!sure && truth.line > 0 && !lineTagged && missedDumped_ < options_.dumpMissed &&
+                (options_.dumpKind.empty() ||
+                 cantrel::bench::NoiseKindName(truth.kind) == options_.dumpKind)) {
                 ++missedDumped_;
                 Dump(run, t,
                      std::string(suggestion ? "placed only as maybe " : "not placed ") +
@@ -620,7 +624,8 @@ bool SetRate(NoiseMix& mix, const std::string& setting) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: measure_placement [--songs N] [--seed S] [--long N] [--lines MIN-MAX]\n"
-                 "                         [--mix NAME=RATE]... [--dump K] [--dump-missed K]\n"
+                 "                         [--mix NAME=RATE]... [--dump K] [--dump-missed K] "
+                 "[--dump-kind KIND]\n"
                  "  NAME: wrong one later other stray missing swap swapsyl blank odd,\n"
                  "        or none=1 for no noise at all\n");
     return 2;
@@ -645,6 +650,8 @@ int main(int argc, char** argv) {
             options.longSongs = std::atoll(value);
         } else if (arg == "--dump") {
             options.dump = std::atoi(value);
+        } else if (arg == "--dump-kind") {
+            options.dumpKind = value;
         } else if (arg == "--dump-missed") {
             options.dumpMissed = std::atoi(value);
         } else if (arg == "--lines") {

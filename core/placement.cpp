@@ -354,6 +354,147 @@ Evidence ContradictedTags(std::u16string_view text, const std::vector<Line>& lin
     return evidence;
 }
 
+// The tags that lie off the song's most likely course. The matching pass
+// can run ahead of its records (a record that fits a later word of an
+// earlier line pulls the lines behind it), and then a run of tags carries
+// the times of lines further on: the records of the lines in between are
+// left over, earlier than those tags, each fitting a line beyond them
+// exactly. Tags and such fits are points of (line, time); the course is the
+// heaviest chain of them rising in both, a tag weighing a little more than a
+// fit, so that one fit never outweighs a tag but several fits in a row
+// outweigh the few tags they contradict. Tags left off the chain stop
+// dividing the song.
+constexpr double kTagWeight = 1.0;
+constexpr double kFitWeight = 0.9;
+
+// A line's lyric: a tagged line's text after its tag.
+std::u16string_view TextOf(std::u16string_view text, const Line& line) {
+    const std::u16string_view whole = text.substr(line.start, line.length);
+    return line.time ? whole.substr(kTimeTagLength) : whole;
+}
+
+std::vector<bool> TagsOffCourse(std::u16string_view text, const std::vector<Line>& lines,
+                                const std::vector<std::size_t>& tagged,
+                                const std::vector<UnmatchedTiming>& timings) {
+    // Sixteen bytes: a song with strays everywhere has a point for most lines.
+    struct Point {
+        std::uint32_t line;  // lines are numbered within 32 bits (see Line)
+        bool isTag;
+        std::int64_t time;
+    };
+    std::vector<std::int64_t> highest;
+    highest.reserve(tagged.size());
+    for (std::size_t t : tagged) {
+        highest.push_back(
+            std::max(highest.empty() ? *lines[t].time : highest.back(), *lines[t].time));
+    }
+    std::vector<Point> points;
+    for (const UnmatchedTiming& timing : timings) {
+        const SyllableKey syllable = KeyOf(timing);
+        const std::size_t g = static_cast<std::size_t>(
+            std::lower_bound(highest.begin(), highest.end(), timing.hundredths) - highest.begin());
+        const std::size_t first = g > 0 ? tagged[g - 1] + 1 : 0;
+        const std::size_t last = g < tagged.size() ? tagged[g] : lines.size();
+        if (last - first > 4 * kLookAround) {
+            continue;  // a stretch lost anyway: its ends say nothing
+        }
+        const std::size_t from = first > kLookAround ? first - kLookAround : 0;
+        const std::size_t to = std::min(lines.size(), last + kLookAround);
+        for (std::size_t line = from; line < to; ++line) {
+            // A tagged line counts too: a timing that fits it exactly speaks
+            // against its tag, though it cannot take the line.
+            if (FitsExactly(syllable, TextOf(text, lines[line]))) {
+                points.push_back({static_cast<std::uint32_t>(line), false, timing.hundredths});
+            }
+        }
+    }
+    std::vector<std::int64_t>().swap(highest);
+    std::vector<bool> off(lines.size(), false);
+    if (points.empty()) {
+        return off;
+    }
+    // Only the tags near a fit can be outweighed: a song has a tag a line
+    // and perhaps a few fits, and the chain is made of these alone.
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.line < b.line; });
+    const std::size_t fits = points.size();
+    std::size_t covered = 0;  // lines before this have had their tags taken
+    for (std::size_t f = 0; f < fits; ++f) {
+        const std::size_t line = points[f].line;
+        const std::size_t from = std::max(covered, line > kLookAround ? line - kLookAround : 0);
+        const std::size_t to = std::min(lines.size(), line + kLookAround + 1);
+        for (auto t = std::lower_bound(tagged.begin(), tagged.end(), from);
+             t != tagged.end() && *t < to; ++t) {
+            points.push_back({static_cast<std::uint32_t>(*t), true, *lines[*t].time});
+        }
+        covered = std::max(covered, to);
+    }
+    // Points by line; the time of each as its rank among all times.
+    std::stable_sort(points.begin(), points.end(),
+                     [](const Point& a, const Point& b) { return a.line < b.line; });
+    std::vector<std::int64_t> times;
+    times.reserve(points.size());
+    for (const Point& point : points) {
+        times.push_back(point.time);
+    }
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    // A prefix maximum over time ranks (a Fenwick tree): the heaviest chain
+    // ending below a time, and the point it ends on.
+    struct Best {
+        double weight = 0.0;
+        std::size_t point = std::numeric_limits<std::size_t>::max();
+    };
+    std::vector<Best> tree(times.size() + 1);
+    std::vector<Best> chainOf(points.size());
+    std::vector<std::uint32_t> rankOf(points.size());
+    Best overall;
+    for (std::size_t begin = 0; begin < points.size();) {
+        std::size_t end = begin;
+        while (end < points.size() && points[end].line == points[begin].line) {
+            ++end;
+        }
+        // One line holds one point of a chain: all of a line's points are
+        // weighed before any of them joins the tree.
+        for (std::size_t p = begin; p < end; ++p) {
+            const std::size_t rank = static_cast<std::size_t>(
+                std::lower_bound(times.begin(), times.end(), points[p].time) - times.begin());
+            rankOf[p] = static_cast<std::uint32_t>(rank + 1);
+            Best below;
+            for (std::size_t k = rank; k > 0; k -= k & (~k + 1)) {
+                if (tree[k].weight > below.weight) {
+                    below = tree[k];
+                }
+            }
+            chainOf[p] = {below.weight + (points[p].isTag ? kTagWeight : kFitWeight), below.point};
+            if (chainOf[p].weight > overall.weight) {
+                overall = {chainOf[p].weight, p};
+            }
+        }
+        for (std::size_t p = begin; p < end; ++p) {
+            for (std::size_t k = rankOf[p]; k < tree.size(); k += k & (~k + 1)) {
+                if (chainOf[p].weight > tree[k].weight) {
+                    tree[k] = {chainOf[p].weight, p};
+                }
+            }
+        }
+        begin = end;
+    }
+    std::vector<bool> onChain(lines.size(), false);
+    for (std::size_t p = overall.point; p != std::numeric_limits<std::size_t>::max();
+         p = chainOf[p].point) {
+        if (points[p].isTag) {
+            onChain[points[p].line] = true;
+        }
+    }
+    for (const Point& point : points) {
+        if (point.isTag) {
+            off[point.line] = !onChain[point.line];
+        }
+    }
+    return off;
+}
+
 std::int64_t HundredthsOf(const TagTime& tag) {
     return std::int64_t{tag.minutes} * 6000 + tag.seconds * 100 + tag.hundredths;
 }
@@ -553,8 +694,9 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     // So is a tag that several timings contradict.
     const Evidence evidence = ContradictedTags(text, lines, tagged, timings);
     const std::vector<std::uint8_t>& contradicted = evidence.contradicted;
+    const std::vector<bool> offCourse = TagsOffCourse(text, lines, tagged, timings);
     for (std::size_t t : tagged) {
-        if (contradicted[t] >= kContradictions) {
+        if (offCourse[t] || contradicted[t] >= kContradictions) {
             astray[t] = true;
             anyAstray = true;
         }

@@ -90,6 +90,18 @@ TEST(PlacementTest, PlacesEachTimingOnTheLineItMostLikelyTimes) {
          u"Morning bright\r\nEvening star\r\nHarbour wall\r\n[01:00.00]Final\r\n",
          {At(14, u"Mo"), At(18, u"Ev"), At(22, u"Ha")},
          {"0:line 6 sure", "1:line 7 sure", "2:line 8 sure"}},
+        {"two timings that fit beyond a tag outweigh it, one fitting the tagged line itself",
+         // Line 3 took a record from further on: its own record ("No") and
+         // line 5's ("So") come before its time.
+         u"[00:10.00]Alpha\r\nQuiet hour\r\n[00:40.00]Now again\r\nLike burn\r\nSo far "
+         u"away\r\nTell me\r\n[00:50.00]If only\r\n",
+         {At(29, u"No"), At(34, u"So")},
+         {"1:line 5 sure"}},
+        {"one timing alone does not outweigh a tag",
+         u"[00:10.00]Alpha\r\nQuiet hour\r\n[00:40.00]Now again\r\nLike burn\r\nSo far "
+         u"away\r\nTell me\r\n[00:50.00]If only\r\n",
+         {At(34, u"So")},
+         {}},
         {"a record listed for a tagged line is no candidate",
          u"[00:10.00]Morning light\r\n[00:20.00]Evening falls\r\n",
          {At(15, u"Mo")},
