@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace cantrel {
@@ -386,22 +387,37 @@ void LyricsEditor::Typing(Edit edit) {
     TypeAsText();
 }
 
+// The text as the box shows it when it needs no marks (no lone CR or LF and
+// no NUL): its CR LF pairs as the box's row ends, in one string. Nothing when
+// it needs marks.
+std::optional<QString> PlainRows(const std::u16string& text) {
+    QString shown;
+    shown.reserve(static_cast<qsizetype>(text.size()));
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
+        if (c == u'\r' && k + 1 < text.size() && text[k + 1] == u'\n') {
+            shown.append(QChar(u'\n'));
+            ++k;
+        } else if (c == u'\r' || c == u'\n' || c == u'\0') {
+            return std::nullopt;
+        } else {
+            shown.append(QChar(c));
+        }
+    }
+    return shown;
+}
+
 void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoable) {
+    if (!undoable) {
+        // The quick way, for the common song: a string a row would cost a
+        // large song as much memory again as its text.
+        if (std::optional<QString> shown = PlainRows(text)) {
+            editor.setPlainText(*shown);
+            return;
+        }
+    }
     bool needsMarks = false;
     const std::vector<QString> rows = Rows(text, needsMarks);
-    if (!undoable && !needsMarks) {
-        // The quick way, for the common song.
-        QString shown;
-        shown.reserve(static_cast<qsizetype>(text.size()));
-        for (std::size_t k = 0; k < rows.size(); ++k) {
-            if (k > 0) {
-                shown.append(QChar(u'\n'));
-            }
-            shown.append(rows[k]);
-        }
-        editor.setPlainText(shown);
-        return;
-    }
     QTextDocument& document = *editor.document();
     if (!undoable) {
         document.setUndoRedoEnabled(false);  // and with it, the history goes
