@@ -21,4 +21,8 @@ void MakeFixedToolWindow(QWidget& window, int clientWidthTwips, int clientHeight
 // Centres a window on its owner, or on the screen when it has none.
 void CenterWindow(QWidget& window, const QWidget* owner);
 
+// Waits (a second at most) for the window system to show a window just shown,
+// and paints it: work that follows at once would leave it blank meanwhile.
+void WaitUntilPainted(QWidget& window);
+
 }  // namespace cantrel

@@ -69,36 +69,40 @@ std::vector<QString> Rows(const std::u16string& text, bool& needsMarks) {
     return rows;
 }
 
-// Writes a row at the cursor: runs of plain text as they are, each lone CR,
-// LF or NUL as its mark.
-void InsertRow(QTextCursor& cursor, const QString& row) {
-    const QTextCharFormat plain;
-    const QTextCharFormat mark = MarkFormat();
-    qsizetype runStart = 0;
-    for (qsizetype k = 0; k < row.size(); ++k) {
-        const char16_t c = row[k].unicode();
-        if (c == u'\r' || c == u'\n' || c == u'\0') {
-            if (k > runStart) {
-                cursor.insertText(row.mid(runStart, k - runStart), plain);
-            }
-            cursor.insertText(QString(QChar(MarkFor(c))), mark);
-            runStart = k + 1;
-        }
-    }
-    if (runStart < row.size()) {
-        cursor.insertText(row.mid(runStart), plain);
-    }
-    cursor.setCharFormat(plain);  // what is typed next is text, not a mark
-}
-
-// Writes rows at the cursor, as the loader's text is put in the box.
+// Writes rows at the cursor, as the loader's text is put in the box: all of
+// it as plain text at once, each mark then given its format. A song whose
+// every line ends in a lone CR has a mark a line, and inserting run by run
+// would cost it twice the calls, each switching formats.
 void InsertRows(QTextCursor& cursor, const std::vector<QString>& rows) {
+    QString all;
+    std::vector<int> marks;  // offsets into `all`
     for (std::size_t k = 0; k < rows.size(); ++k) {
         if (k > 0) {
-            cursor.insertBlock();
+            all.append(QChar(u'\n'));
         }
-        InsertRow(cursor, rows[k]);
+        for (const QChar qc : rows[k]) {
+            const char16_t c = qc.unicode();
+            if (c == u'\r' || c == u'\n' || c == u'\0') {
+                marks.push_back(static_cast<int>(all.size()));
+                all.append(QChar(MarkFor(c)));
+            } else {
+                all.append(qc);
+            }
+        }
     }
+    const int start = cursor.position();
+    const QTextCharFormat plain;
+    cursor.insertText(all, plain);
+    const int end = cursor.position();
+    const QTextCharFormat mark = MarkFormat();
+    QTextCursor marker(cursor.document());
+    for (const int at : marks) {
+        marker.setPosition(start + at);
+        marker.setPosition(start + at + 1, QTextCursor::KeepAnchor);
+        marker.setCharFormat(mark);
+    }
+    cursor.setPosition(end);
+    cursor.setCharFormat(plain);  // what is typed next is text, not a mark
 }
 
 // The lyrics between two places of the document: a mark as what it stands
@@ -407,12 +411,38 @@ std::optional<QString> PlainRows(const std::u16string& text) {
     return shown;
 }
 
+std::size_t RowsAndMarksOf(const std::u16string& text) {
+    std::size_t count = 0;
+    bool rowOpen = false;  // a row has begun that no CR LF has ended yet
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k];
+        if (c == u'\r' && k + 1 < text.size() && text[k + 1] == u'\n') {
+            ++k;
+            ++count;
+            rowOpen = false;
+        } else {
+            count += c == u'\r' || c == u'\n' || c == u'\0' ? 1 : 0;
+            rowOpen = true;
+        }
+    }
+    return count + (rowOpen ? 1 : 0);
+}
+
 void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoable) {
     if (!undoable) {
         // The quick way, for the common song: a string a row would cost a
         // large song as much memory again as its text.
         if (std::optional<QString> shown = PlainRows(text)) {
-            editor.setPlainText(*shown);
+            // Inserted through a cursor, outside any edit block: on a large
+            // song that takes half the time setPlainText does, which wraps
+            // the insertion in one. The old text and its history go first.
+            QTextDocument& document = *editor.document();
+            document.setUndoRedoEnabled(false);
+            document.clear();
+            QTextCursor(&document).insertText(*shown);
+            document.setUndoRedoEnabled(true);
+            document.setModified(false);
+            editor.moveCursor(QTextCursor::Start);
             return;
         }
     }

@@ -60,6 +60,11 @@ class LyricsEditor : public QPlainTextEdit {
 // otherwise the history starts afresh (another song).
 void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoable);
 
+// What the text costs the box: its rows (the text split at its CR LF pairs,
+// an empty last one aside) and its marks (each lone CR or LF and each NUL is
+// a piece of its own).
+std::size_t RowsAndMarksOf(const std::u16string& text);
+
 // The box's text as the lyrics it stands for.
 std::u16string TextOfEditor(const QPlainTextEdit& editor);
 

@@ -1,6 +1,7 @@
 #include "ui/frm_main.h"
 
 #include <QAbstractUndoItem>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -101,6 +102,70 @@ class PlacementUndo final : public QAbstractUndoItem {
     std::function<void(bool placed)> setPlaced_;
 };
 
+// The most the text box takes of a song: rows and marks. The box costs
+// about a kilobyte and some ten microseconds a row, so that a song of
+// millions of lines would take the window minutes and gigabytes, where the
+// command line tags it in seconds.
+constexpr std::size_t kLargestSongInWindow = 250000;
+
+std::string Grouped(std::size_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, 1, ',');
+    }
+    return digits;
+}
+
+// A song too large for the text box, as a failed open that says what to use.
+std::optional<Message> TooLargeForWindow(const SongState& song) {
+    const std::size_t size = RowsAndMarksOf(song.LyricsText);
+    if (size <= kLargestSongInWindow) {
+        return std::nullopt;
+    }
+    const std::size_t lines = std::max(size, static_cast<std::size_t>(song.LineCount));
+    return Message{"Error",
+                   "\"" + song.LyricsPath + "\" has " + Grouped(lines) +
+                       " lines, more than the window shows (" + Grouped(kLargestSongInWindow) +
+                       " at most). The command line tags it in seconds:\n\ncantrel-cli lrc \"" +
+                       song.KasPath + "\""};
+}
+
+// Tells the user the window is at work on what may take seconds with a large
+// song: the busy cursor, and the stage in the verdict label, painted at once.
+// At the end the label shows the song's verdict again.
+class BusyStages {
+  public:
+    BusyStages(QLabel& label, std::function<QString()> verdict)
+        : label_(label), verdict_(std::move(verdict)) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    BusyStages(const BusyStages&) = delete;
+    BusyStages& operator=(const BusyStages&) = delete;
+    ~BusyStages() { Done(); }
+
+    // Before a message: the message box shows the plain cursor, and the
+    // window behind it the song's verdict.
+    void Done() {
+        if (busy_) {
+            busy_ = false;
+            label_.setText(verdict_());
+            QApplication::restoreOverrideCursor();
+        }
+    }
+
+    void Stage(const char* text) {
+        label_.setText(QString::fromUtf8(text));
+        // The label, and the window wherever a dialog just closed over it,
+        // are painted now; what the user types waits for the work to end.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+  private:
+    QLabel& label_;
+    std::function<QString()> verdict_;
+    bool busy_ = true;
+};
+
 // Whether a load failed on the karaoke file itself (it cannot be read, or
 // holds no timings) rather than on the lyrics.
 bool KaraokeFileFailed(const Message& problem) {
@@ -182,6 +247,9 @@ void FrmMain::BuildControls() {
     list1_->setObjectName(QStringLiteral("List1"));
     list1_->setFont(WindowFont(8.25, false));
     list1_->setSortingEnabled(false);
+    // Every item is one line of the same font: measuring one is enough, where
+    // a large song lists hundreds of thousands.
+    list1_->setUniformItemSizes(true);
     PlaceInTwips(*list1_, 6780, 900, 1635, 5715);
     // An item's tooltip names the line the placement pass suggests for it;
     // a double-click or Enter puts its tag there, and the context menu
@@ -230,15 +298,23 @@ void FrmMain::Load(const std::string& commandLine) {
         return;
     }
     CurrentText();
+    BusyStages busy(*lblMsg_, [this] { return ToQString(state_.VerdictLabel); });
+    busy.Stage("Matching...");
     SongState opened = state_;
     opened.KasPath = *path;
-    const std::optional<Message> problem = LoadLyrics(opened, services_.settings);
-    if (problem && KaraokeFileFailed(*problem)) {
+    std::optional<Message> problem = LoadLyrics(opened, services_.settings);
+    const std::optional<Message> tooLarge = problem ? std::nullopt : TooLargeForWindow(opened);
+    if (tooLarge || (problem && KaraokeFileFailed(*problem))) {
         // No song to tag: the window stays empty, and the open dialog offers
         // the file the next time, as when its lyrics are missing.
         state_.KasPath = *path;
+        problem = tooLarge ? tooLarge : problem;
     } else {
         state_ = std::move(opened);
+        busy.Stage("Displaying...");
+    }
+    if (problem) {
+        busy.Done();
     }
     Report(problem);
     Refresh();
@@ -271,9 +347,15 @@ void FrmMain::Command1_Click() {
 
 void FrmMain::Command2_Click() {
     CurrentText();
+    BusyStages busy(*lblMsg_, [this] { return ToQString(state_.VerdictLabel); });
+    busy.Stage("Matching...");
     const std::optional<Message> problem = MatchTags(state_, services_.settings);
+    busy.Stage("Displaying...");
     if (!problem) {
         ForgetPlacements();
+    }
+    if (problem) {
+        busy.Done();
     }
     Report(problem);
     Refresh(TextChange::kUndoable);
@@ -291,6 +373,8 @@ void FrmMain::Command5_Click() {
     CurrentText();
     FrmCleanUp dialog(this, state_.LyricsText);
     if (dialog.exec() == QDialog::Accepted) {
+        BusyStages busy(*lblMsg_, [this] { return ToQString(state_.VerdictLabel); });
+        busy.Stage("Displaying...");
         Refresh(TextChange::kUndoable);
     }
 }
@@ -324,12 +408,21 @@ void FrmMain::OpenKasPath(const std::string& path) {
     // text and rating, the names the exports propose and Re-Do all stay that
     // song's. Untagged lyrics are no song to export.
     CurrentText();
+    BusyStages busy(*lblMsg_, [this] { return ToQString(state_.VerdictLabel); });
+    busy.Stage("Matching...");
     SongState opened = state_;
     opened.KasPath = path;
-    const std::optional<Message> problem = LoadLyrics(opened, services_.settings);
+    std::optional<Message> problem = LoadLyrics(opened, services_.settings);
+    if (!problem) {
+        problem = TooLargeForWindow(opened);
+    }
     const bool loaded = !problem;
     if (loaded) {
         state_ = std::move(opened);
+        busy.Stage("Displaying...");
+    }
+    if (problem) {
+        busy.Done();
     }
     Report(problem);
     if (loaded) {
@@ -394,12 +487,15 @@ void FrmMain::ForgetPlacements() {
 
 void FrmMain::ListUnmatched() {
     list1_->clear();
-    state_.Unmatched.ForEach([this](std::u16string_view item) {
-        const QString text = QString::fromUtf16(item.data(), static_cast<qsizetype>(item.size()));
+    // Added at once: the list lays itself out once, not once an item.
+    QStringList items;
+    state_.Unmatched.ForEach([this, &items](std::u16string_view item) {
+        QString text = QString::fromUtf16(item.data(), static_cast<qsizetype>(item.size()));
         if (!placedItems_.contains(text)) {
-            list1_->addItem(text);
+            items.append(std::move(text));
         }
     });
+    list1_->addItems(items);
     suggestions_.reset();
 }
 

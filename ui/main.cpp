@@ -64,8 +64,12 @@ int main([[maybe_unused]] int argc, char** argv) {
             return folder ? cantrel::Utf8FromPath(*folder) : std::string();
         }});
     window.Initialize();
-    window.Load(commandLine);
     cantrel::CenterWindow(window, nullptr);
+    // Shown first: a large song takes seconds to open, and the window says
+    // what it is doing meanwhile. The text box has its width before the song
+    // comes, so its rows are laid out once.
     window.show();
+    cantrel::WaitUntilPainted(window);
+    window.Load(commandLine);
     return QApplication::exec();
 }

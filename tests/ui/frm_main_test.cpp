@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QLabel>
@@ -187,20 +188,23 @@ class FrmMainTest : public QObject {
     // dialog offers its path.
     void startUpReportsAFailedOpenAndKeepsThePath_data() {
         QTest::addColumn<QByteArray>("kas");
-        QTest::addColumn<bool>("lyrics");
+        QTest::addColumn<QByteArray>("lyrics");  // none when null
         QTest::addColumn<QString>("message");
-        QTest::newRow("no lyrics") << QByteArray::fromStdString(KasBytes({{1, "Aa"}})) << false
-                                   << QString::fromLatin1(kNoLyricsMessage);
-        QTest::newRow("no timing records")
-            << QByteArray(";\0\0\0", 4) << true << QStringLiteral("holds no timing records");
+        const QByteArray kas = QByteArray::fromStdString(KasBytes({{1, "Aa"}}));
+        QTest::newRow("no lyrics") << kas << QByteArray() << QString::fromLatin1(kNoLyricsMessage);
+        QTest::newRow("no timing records") << QByteArray(";\0\0\0", 4) << QByteArray("Aa\r\nBb\r\n")
+                                           << QStringLiteral("holds no timing records");
+        QTest::newRow("too large for the window")
+            << kas << QByteArray("Aa\r\n") + QByteArray("Bb\r\n").repeated(250000)
+            << QStringLiteral("has 250,001 lines, more than the window shows");
     }
 
     void startUpReportsAFailedOpenAndKeepsThePath() {
         QFETCH(QByteArray, kas);
-        QFETCH(bool, lyrics);
+        QFETCH(QByteArray, lyrics);
         QFETCH(QString, message);
-        if (lyrics) {
-            folder_->Write("song.txt", "Aa\r\nBb\r\n");
+        if (!lyrics.isNull()) {
+            folder_->Write("song.txt", lyrics.toStdString());
         }
         const std::string path = folder_->Write("song.KAS", kas.toStdString());
         window_->Load(path);
@@ -279,10 +283,28 @@ class FrmMainTest : public QObject {
         OpenThroughDialog(good);
         const QString text = Control<QPlainTextEdit>("Text1")->toPlainText();
         const QString caption = window_->windowTitle();
-        const std::pair<std::string, const char*> failures[] = {
+        // Songs one line or mark beyond what the text box takes: the command
+        // line is pointed to instead.
+        std::string rows = "Aa\r\n";
+        std::string marks = "Aa\r\n";
+        for (int k = 1; k < 250001; ++k) {
+            rows += "Bb\r\n";
+            marks += "b\r";
+        }
+        const std::string tooManyRows = Song("rows", {{1, "Aa"}}, rows);
+        const std::string tooManyMarks = Song("marks", {{1, "Aa"}}, marks);
+        const auto tooLarge = [this](const std::string& name, const std::string& kas) {
+            return "\"" + (folder_->Path() / (name + ".txt")).string() +
+                   "\" has 250,001 lines, more than the window shows (250,000 at most). The "
+                   "command line tags it in seconds:\n\ncantrel-cli lrc \"" +
+                   kas + "\"";
+        };
+        const std::pair<std::string, std::string> failures[] = {
             {Song("missing", {{1, "Aa"}}, std::nullopt), kNoLyricsMessage},
             {Song("short", {{1, "On"}}, "Only line\r\n"), kTooShortMessage},
-            {"", nullptr},  // cancelled
+            {tooManyRows, tooLarge("rows", tooManyRows)},
+            {tooManyMarks, tooLarge("marks", tooManyMarks)},
+            {"", ""},  // cancelled
         };
         for (const auto& [path, message] : failures) {
             messages_->shown.clear();
@@ -291,11 +313,13 @@ class FrmMainTest : public QObject {
             } else {
                 OpenThroughDialog(path);
             }
-            QCOMPARE(messages_->shown.size(), message != nullptr ? 1u : 0u);
-            if (message != nullptr) {
-                QCOMPARE(messages_->shown.back().text, QString::fromLatin1(message));
+            QCOMPARE(messages_->shown.size(), message.empty() ? 0u : 1u);
+            if (!message.empty()) {
+                QCOMPARE(messages_->shown.back().text, QString::fromStdString(message));
             }
             QCOMPARE(window_->State().KasPath, good);
+            QVERIFY(QApplication::overrideCursor() == nullptr);  // not left busy
+            QCOMPARE(Control<QLabel>("lblMsg")->text(), QStringLiteral("Poor Match"));
             QCOMPARE(window_->windowTitle(), caption);
             QCOMPARE(Control<QPlainTextEdit>("Text1")->toPlainText(), text);
             QCOMPARE(Control<QLabel>("lblLines")->text(), QStringLiteral("3 Lines"));
