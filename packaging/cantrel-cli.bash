@@ -3,7 +3,8 @@
 # The commands and each command's options are read from the program's own
 # --help, so an option added to the program completes without a change here.
 # An option shown with a value (--jobs TEXT:N) takes the next word; where its
-# value is one of a few words (TEXT:{crlf,lf}) those words complete. Where a
+# value is one of a few words (TEXT:{crlf,lf} or TEXT:crlf|lf) those words
+# complete, and code pages complete after --encoding and --codepage. Where a
 # song goes, karaoke files (.kas in any case) and folders complete; lrc and
 # snc also take .lrc files.
 
@@ -67,9 +68,22 @@ _cantrel_cli()
             case $prev in
                 -o | --output | --report) _filedir ;;
                 --out-dir) _filedir -d ;;
+                --encoding | --codepage)
+                    # Any code page ICU knows is taken; these are the usual.
+                    local pages="windows-1250 windows-1251 windows-1252 windows-1253 windows-1254
+                        windows-1255 windows-1256 windows-1257 windows-1258 iso-8859-1
+                        iso-8859-2 iso-8859-5 iso-8859-7 iso-8859-15 koi8-r shift_jis euc-jp
+                        gbk big5 euc-kr"
+                    [[ $prev == --encoding ]] && pages="utf-8 $pages"
+                    mapfile -t COMPREPLY < <(compgen -W "$pages" -- "$cur")
+                    ;;
                 *)
+                    # A few words as the help shows them: "TEXT:{crlf,lf}" or
+                    # "TEXT:crlf|lf".
                     if [[ $value =~ \{([^}]*)\} ]]; then
                         mapfile -t COMPREPLY < <(compgen -W "${BASH_REMATCH[1]//,/ }" -- "$cur")
+                    elif [[ $value =~ :([^:|]+(\|[^:|]+)+)$ ]]; then
+                        mapfile -t COMPREPLY < <(compgen -W "${BASH_REMATCH[1]//|/ }" -- "$cur")
                     fi
                     ;;
             esac

@@ -36,5 +36,9 @@ include=$page.include
 
 help2man --no-info --section=1 --name="$name" --version-string="$version_string" \
     --include="$include" --output="$page" "$program"
+# help2man fills the lines of an example section into one paragraph; each
+# example is a command of its own, to be copied whole: one a line, never
+# wrapped or spread to the margin.
+sed -i 's/^\(cantrel\(\\-cli\)\{0,1\} [^\\].*\)$/.nf\n\1\n.fi/' "$page"
 gzip -9nf "$page"
 rm -f "$include"

@@ -57,6 +57,10 @@ desktop-file-validate "$share/applications/$app_id.desktop" >"$work/desktop.log"
     fail "desktop-file-validate"
 cat "$work/desktop.log"
 [ ! -s "$work/desktop.log" ] || fail "desktop-file-validate has remarks"
+# Docks match a window to its launcher by the window's class, which the
+# toolkit takes from the program's name.
+grep -qx "StartupWMClass=cantrel" "$share/applications/$app_id.desktop" ||
+    fail "the desktop file does not name the window's class"
 
 echo "== appstreamcli validate"
 appstreamcli validate --no-net --pedantic "$share/metainfo/$app_id.metainfo.xml" ||
@@ -112,6 +116,11 @@ for command in $commands; do
     for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
         grep -qF -- "$option" "$work/cantrel-cli.txt" || fail "the page lacks $command $option"
     done
+    # Each example on a line of its own, as the help prints it, to be copied.
+    while IFS= read -r example; do
+        grep -qxF -- "$example" <(sed 's/^ *//; s/ *$//' "$work/cantrel-cli.txt") ||
+            fail "the page runs the example '$example' into other text"
+    done < <(sed -n '/^Examples:$/,/^$/{s/^  *\(cantrel-cli .*\)$/\1/p}' <<<"$help")
 done
 
 echo "== Shell completion"
@@ -132,11 +141,19 @@ completions=$(cd "$work/songs" && PATH="$prefix/bin:$PATH" bash -c '
     complete_line "cantrel-cli co"
     complete_line "cantrel-cli lrc --ov"
     complete_line "cantrel-cli tag "
+    complete_line "cantrel-cli lrc --eol "
+    complete_line "cantrel-cli convert --eol l"
+    complete_line "cantrel-cli lrc --encoding u"
+    complete_line "cantrel-cli snc --encoding windows-125"
 ' bash "$share/bash-completion/completions/cantrel-cli")
 echo "$completions"
 expected="cantrel-cli co|convert 
 cantrel-cli lrc --ov|--overwrite 
-cantrel-cli tag |folder song.KAS song.kas "
+cantrel-cli tag |folder song.KAS song.kas 
+cantrel-cli lrc --eol |crlf lf 
+cantrel-cli convert --eol l|lf 
+cantrel-cli lrc --encoding u|utf-8 
+cantrel-cli snc --encoding windows-125|windows-1250 windows-1251 windows-1252 windows-1253 windows-1254 windows-1255 windows-1256 windows-1257 windows-1258 "
 [ "$completions" = "$expected" ] || fail "bash completes otherwise"
 
 echo "== The Debian package"
