@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/json_writer.h"
+#include "cli/lrc_reader_notes.h"
 #include "platform/disk_flush.h"
 #include "platform/path_text.h"
 #include "platform/prepared_file.h"
@@ -89,6 +90,8 @@ class JsonReport final : public BatchReport {
                               -1);
         json.Member("kas", song.kasPath);
         json.Member("lines", song.lines);
+        json.Member("lrcMarkWithoutHeader", song.lrcMarkWithoutHeader);
+        json.Member("lrcNotUtf8", song.lrcNotUtf8);
         json.Member("lrcStartsUntagged", song.lrcStartsUntimed);
         json.Member("lyrics", song.lyricsPath);
         json.Member("match", song.match);
@@ -152,7 +155,7 @@ class CsvReport final : public BatchReport {
         return file_.Open(path, overwrite, error) &&
                file_.Write(
                    "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message,"
-                   "lrc_starts_untagged,name_fits_format" +
+                   "lrc_starts_untagged,name_fits_format,lrc_not_utf8,lrc_mark_without_header" +
                        std::string(placement_ ? ",placed,tagged_lines" : "") + "\r\n",
                    error);
     }
@@ -165,9 +168,12 @@ class CsvReport final : public BatchReport {
                                       std::to_string(song.misses),
                                       song.match,
                                       song.verdict};
-        const std::string after[] = {OutcomeName(song.outcome), song.message,
+        const std::string after[] = {OutcomeName(song.outcome),
+                                     song.message,
                                      song.lrcStartsUntimed ? "yes" : "no",
-                                     song.nameMisfit ? "no" : "yes"};
+                                     song.nameMisfit ? "no" : "yes",
+                                     song.lrcNotUtf8 ? "yes" : "no",
+                                     song.lrcMarkWithoutHeader ? "yes" : "no"};
         std::string row;
         for (std::size_t k = 0; k < std::size(before); ++k) {
             row += (k == 0 ? "" : ",") + CsvField(before[k]);
@@ -283,6 +289,9 @@ struct HtmlRow {
     bool lrcStartsUntagged = false;
     bool nameMisfit = false;
     std::int64_t placed = 0;
+    bool headerAlways = false;
+    bool lrcNotUtf8 = false;
+    bool lrcMarkWithoutHeader = false;
 };
 
 class HtmlReport final : public BatchReport {
@@ -297,7 +306,8 @@ class HtmlReport final : public BatchReport {
         rows_.push_back({song.kasPath, song.match, song.verdict, song.lines, song.misses,
                          ShownUnmatched(song.unmatched), song.outcome, song.message, song.matched,
                          song.matched ? PercentOf(song) : 0.0, song.lrcStartsUntimed,
-                         song.nameMisfit, song.placed});
+                         song.nameMisfit, song.placed, song.headerAlways, song.lrcNotUtf8,
+                         song.lrcMarkWithoutHeader});
         return true;
     }
 
@@ -320,11 +330,17 @@ class HtmlReport final : public BatchReport {
         std::size_t needLook = 0;
         std::size_t untagged = 0;
         std::size_t misfits = 0;
+        std::size_t notUtf8 = 0;
+        std::size_t markWithoutHeader = 0;
+        bool headerAlways = false;
         for (const HtmlRow& row : rows_) {
             matched += row.matched ? 1 : 0;
             needLook += (IsFailure(row.outcome) || (row.matched && row.percent < 95.0)) ? 1 : 0;
             untagged += row.lrcStartsUntagged ? 1 : 0;
             misfits += row.nameMisfit ? 1 : 0;
+            notUtf8 += row.lrcNotUtf8 ? 1 : 0;
+            markWithoutHeader += row.lrcMarkWithoutHeader ? 1 : 0;
+            headerAlways = headerAlways || row.headerAlways;
         }
         std::string notes;
         if (untagged > 0) {
@@ -334,9 +350,20 @@ class HtmlReport final : public BatchReport {
                      "(--name-format, --artist, --title, --album, --by), puts a tagged line "
                      "first.</p>\n";
         }
+        if (notUtf8 > 0) {
+            notes += "<p>" + std::to_string(notUtf8) + " " + kNotUtf8Note + "</p>\n";
+        }
+        if (markWithoutHeader > 0) {
+            notes +=
+                "<p>" + std::to_string(markWithoutHeader) + " " + kMarkWithoutHeaderNote + "</p>\n";
+        }
         if (misfits > 0) {
-            notes += "<p>" + std::to_string(misfits) +
-                     " names do not fit --name-format; their LRC files have no header.</p>\n";
+            notes +=
+                "<p>" + std::to_string(misfits) +
+                (headerAlways
+                     ? " names do not fit --name-format; their LRC files have only the "
+                       "header [by:Cantrel].</p>\n"
+                     : " names do not fit --name-format; their LRC files have no header.</p>\n");
         }
         return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                "<title>Cantrel batch report</title>\n<style>\n"
@@ -422,8 +449,16 @@ class HtmlReport final : public BatchReport {
             if (row.lrcStartsUntagged) {
                 outcome += "; the LRC file starts with an untagged line";
             }
+            if (row.lrcNotUtf8) {
+                outcome += "; the LRC file is not UTF-8 and holds characters beyond ASCII";
+            }
+            if (row.lrcMarkWithoutHeader) {
+                outcome += "; the LRC file has a byte-order mark and no header";
+            }
             if (row.nameMisfit) {
-                outcome += "; the name does not fit --name-format (no header)";
+                outcome += row.headerAlways
+                               ? "; the name does not fit --name-format (header [by:Cantrel] alone)"
+                               : "; the name does not fit --name-format (no header)";
             }
             table += "<tr" + std::string(rowClass) + "><td>" + Html(row.kas) +
                      "</td><td class=\"num\">" + Html(row.match) + "</td><td>" + Html(row.verdict) +

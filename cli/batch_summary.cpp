@@ -3,15 +3,19 @@
 #include <algorithm>
 
 #include "cli/batch_report.h"
+#include "cli/lrc_reader_notes.h"
 #include "platform/path_text.h"
 
 namespace cantrel {
 
 namespace {
 
-constexpr SongOutcome kOutcomes[] = {SongOutcome::kConverted,  SongOutcome::kSkipped,
-                                     SongOutcome::kNoLyrics,   SongOutcome::kTooShort,
-                                     SongOutcome::kUnreadable, SongOutcome::kWriteFailed};
+// "Cannot encode" is counted only where a song met it: the line stays as it
+// was for the runs that choose no encoding.
+constexpr SongOutcome kOutcomes[] = {SongOutcome::kConverted,   SongOutcome::kSkipped,
+                                     SongOutcome::kNoLyrics,    SongOutcome::kTooShort,
+                                     SongOutcome::kUnreadable,  SongOutcome::kWriteFailed,
+                                     SongOutcome::kCannotEncode};
 
 void PrintList(std::ostream& out, const char* heading, const std::vector<std::string>& items,
                std::size_t total) {
@@ -42,6 +46,9 @@ void BatchSummary::Add(const SongReport& song) {
         lrcWritten_ += ExtensionOf(path) == ".lrc" ? 1 : 0;
     }
     lrcStartsUntimed_ += song.lrcStartsUntimed ? 1 : 0;
+    lrcNotUtf8_ += song.lrcNotUtf8 ? 1 : 0;
+    lrcMarkWithoutHeader_ += song.lrcMarkWithoutHeader ? 1 : 0;
+    headerAlways_ = headerAlways_ || song.headerAlways;
     if (song.placementAsked) {
         placementAsked_ = true;
         placed_ += song.placed;
@@ -84,8 +91,11 @@ void BatchSummary::Print(std::ostream& out, std::ostream& err) const {
     out << songs_ << (songs_ == 1 ? " song: " : " songs: ");
     bool first = true;
     for (SongOutcome outcome : kOutcomes) {
-        out << (first ? "" : ", ") << counts_[static_cast<std::size_t>(outcome)] << " "
-            << OutcomeName(outcome);
+        const std::size_t count = counts_[static_cast<std::size_t>(outcome)];
+        if (outcome == SongOutcome::kCannotEncode && count == 0) {
+            continue;
+        }
+        out << (first ? "" : ", ") << count << " " << OutcomeName(outcome);
         first = false;
     }
     out << "\n";
@@ -101,8 +111,18 @@ void BatchSummary::Print(std::ostream& out, std::ostream& err) const {
                "lyrics; --remove-untagged, or a header (--name-format, --artist, --title, "
                "--album, --by), puts a tagged line first.\n";
     }
-    PrintList(out, "Names that do not fit --name-format (written without a header):", misfits_,
-              misfitTotal_);
+    if (lrcNotUtf8_ > 0) {
+        out << lrcNotUtf8_ << " of " << lrcWritten_ << " " << kNotUtf8Note << "\n";
+    }
+    if (lrcMarkWithoutHeader_ > 0) {
+        out << lrcMarkWithoutHeader_ << " of " << lrcWritten_ << " " << kMarkWithoutHeaderNote
+            << "\n";
+    }
+    PrintList(out,
+              headerAlways_ ? "Names that do not fit --name-format (written with the header "
+                              "[by:Cantrel] alone):"
+                            : "Names that do not fit --name-format (written without a header):",
+              misfits_, misfitTotal_);
     PrintList(err, "Failed:", failed_, failedTotal_);
     if (!worst_.empty()) {
         out << "Worst matches:\n";

@@ -25,13 +25,16 @@ class BatchSummary {
     static constexpr std::size_t kWorst = 10;
 
     std::size_t songs_ = 0;
-    std::array<std::size_t, 6> counts_{};
+    std::array<std::size_t, 7> counts_{};
     std::vector<std::string> skipped_;
     std::size_t skippedTotal_ = 0;
     std::vector<std::string> failed_;
     std::size_t failedTotal_ = 0;
     std::size_t lrcWritten_ = 0;
     std::size_t lrcStartsUntimed_ = 0;
+    std::size_t lrcNotUtf8_ = 0;
+    std::size_t lrcMarkWithoutHeader_ = 0;
+    bool headerAlways_ = false;         // misfits got [by:Cantrel]
     std::vector<std::string> misfits_;  // names that did not fit the name format
     std::size_t misfitTotal_ = 0;
     bool placementAsked_ = false;

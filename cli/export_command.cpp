@@ -84,7 +84,9 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
     const SongStyle song = StyleForSong(choices, options.input);
     if (song.nameMisfit) {
         err << "Note: the name of \"" << options.input << "\" does not fit --name-format \""
-            << *options.choices.nameFormat << "\", so no header was written.\n";
+            << *options.choices.nameFormat
+            << (choices.headerAlways ? "\", so the header is [by:Cantrel] alone.\n"
+                                     : "\", so no header was written.\n");
     }
 
     std::string bytes;

@@ -79,6 +79,10 @@ void AddExportChoiceOptions(CLI::App& command, ExportChoiceOptions& options, Exp
             ->check(HeaderText());
     }
     if (set.lrc && set.nameFormat) {
+        command.add_flag("--for-players", options.forPlayers,
+                         "Write LRC files every player reads: UTF-8 without a byte-order mark, "
+                         "LF line ends, and a header first (the --name-format fields, else "
+                         "[by:Cantrel]); an option given beside it wins where it says otherwise");
         command
             .add_option("--name-format", options.nameFormat,
                         "Take the artist, title and album of each song's header from its file "
@@ -142,6 +146,15 @@ std::optional<ResolvedChoices> ResolveExportChoices(const ExportChoiceOptions& o
         style.byteOrderMark = true;
     }
     style.lineFeedsOnly = options.lineEnds == "lf";
+    if (options.forPlayers) {
+        // What every reader measured takes in full; the options given beside
+        // it say otherwise where they are given.
+        if (!options.encoding && !options.byteOrderMark) {
+            style.lrcEncoding = &Utf8Codec();
+        }
+        style.lineFeedsOnly = !options.lineEnds || *options.lineEnds == "lf";
+        choices.headerAlways = true;
+    }
     style.header = {options.artist, options.title, options.album, options.by};
     if (options.nameFormat) {
         std::string error;

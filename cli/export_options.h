@@ -26,6 +26,7 @@ struct ExportChoiceOptions {
     std::string album;
     std::string by;
     std::optional<std::string> nameFormat;
+    bool forPlayers = false;
 };
 
 // Which of them a command takes: the LRC ones (a byte-order mark, line ends,

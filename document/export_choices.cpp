@@ -20,9 +20,8 @@ void Fill(std::string& field, const std::string& given) {
     }
 }
 
-}  // namespace
-
-SongStyle StyleForSong(const ExportChoices& choices, std::string_view songPath) {
+// The song's style with the header its name gives (see StyleForSong).
+SongStyle HeaderFromName(const ExportChoices& choices, std::string_view songPath) {
     SongStyle song{choices.style, false};
     if (!choices.nameFormat) {
         return song;
@@ -51,6 +50,16 @@ SongStyle StyleForSong(const ExportChoices& choices, std::string_view songPath) 
     Fill(fromName->album, given.album);
     Fill(fromName->by, given.by);
     song.style.header = std::move(*fromName);
+    return song;
+}
+
+}  // namespace
+
+SongStyle StyleForSong(const ExportChoices& choices, std::string_view songPath) {
+    SongStyle song = HeaderFromName(choices, songPath);
+    if (choices.headerAlways && song.style.header.Empty()) {
+        song.style.header.by = kProgramByLine;
+    }
     return song;
 }
 

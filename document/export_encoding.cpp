@@ -17,6 +17,16 @@ const TextCodec& ExportCodec(const SongState& state, const DocumentSettings& set
     return state.LyricsAreUtf8 ? Utf8Codec() : settings.codePage;
 }
 
+namespace {
+constexpr char kUnencodableEnd[] = " cannot represent. Nothing was written.";
+}  // namespace
+
+bool IsUnencodable(const std::string& error) {
+    const std::string_view end(kUnencodableEnd);
+    return error.size() >= end.size() &&
+           error.compare(error.size() - end.size(), end.size(), end) == 0;
+}
+
 std::string UnencodableMessage(const UnencodableCharacter& problem, std::int64_t line,
                                const TextCodec& codec) {
     return UnencodableMessage(problem, "Line " + std::to_string(line), codec);
@@ -39,8 +49,7 @@ std::string UnencodableMessage(const UnencodableCharacter& problem, const std::s
     if (!shown.empty()) {
         text += "\"" + ToUtf8(shown) + "\" ";
     }
-    text += "(" + std::string(code) + "), which " + codec.Name() +
-            " cannot represent. Nothing was written.";
+    text += "(" + std::string(code) + "), which " + codec.Name() + kUnencodableEnd;
     return text;
 }
 
@@ -48,7 +57,8 @@ bool BuildExportBytes(const SongState& state, ExportFormat format, const Documen
                       std::string& bytes, std::string& error, const ExportStyle& style) {
     const TextCodec& codec = ExportCodec(state, settings, style);
     if (format == ExportFormat::kLrc) {
-        return BuildLrcBytes(state.LyricsText, codec, style, bytes, error);
+        return BuildLrcBytes(state.LyricsText, style.lrcEncoding ? *style.lrcEncoding : codec,
+                             style, bytes, error);
     }
     return BuildSncBytes(state.LyricsText, codec, bytes, error);
 }

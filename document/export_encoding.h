@@ -24,6 +24,10 @@ std::string UnencodableMessage(const UnencodableCharacter& problem, const std::s
 std::string UnencodableMessage(const UnencodableCharacter& problem, std::int64_t line,
                                const TextCodec& codec);
 
+// Whether a sentence of UnencodableMessage's is `error`: a character the
+// chosen encoding cannot hold, rather than a file that could not be made.
+bool IsUnencodable(const std::string& error);
+
 enum class ExportFormat { kLrc, kSnc };
 
 // The bytes of the song's export, as every front end writes them: in the

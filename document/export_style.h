@@ -23,6 +23,10 @@ struct ExportStyle {
     // The encoding of the written file; null keeps the lyrics' own (UTF-8
     // for UTF-8 lyrics, the code page otherwise).
     const TextCodec* encoding = nullptr;
+    // LRC only, where set: wins over `encoding`. Written for players, LRC
+    // files are UTF-8 while SNC files stay in the lyrics' own encoding,
+    // which the programs that read SNC expect.
+    const TextCodec* lrcEncoding = nullptr;
     // LRC only: a UTF-8 byte-order mark first (SNC files start with their
     // first marker, which a mark would hide from readers).
     bool byteOrderMark = false;

@@ -27,6 +27,8 @@ const char* OutcomeName(SongOutcome outcome) {
             return "unreadable";
         case SongOutcome::kWriteFailed:
             return "write failed";
+        case SongOutcome::kCannotEncode:
+            return "cannot encode";
     }
     return "unknown";
 }
@@ -148,6 +150,7 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
     }
     const SongStyle song = StyleForSong(choices, request.kasPath);
     report.nameMisfit = song.nameMisfit;
+    report.headerAlways = choices.headerAlways;
 
     WriteOptions options;
     options.existing =
@@ -174,11 +177,27 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         }
         // One buffer a thread: a batch encodes thousands of songs in a row.
         thread_local std::string bytes;
-        if (!BuildExportBytes(state, format, settings, bytes, error, song.style) ||
-            !file.Append(bytes, error) || !file.Finish(output.place.eachFile, error)) {
+        if (!BuildExportBytes(state, format, settings, bytes, error, song.style)) {
+            report.outcome =
+                IsUnencodable(error) ? SongOutcome::kCannotEncode : SongOutcome::kWriteFailed;
+            report.message = error;
+            return report;
+        }
+        if (!file.Append(bytes, error) || !file.Finish(output.place.eachFile, error)) {
             report.outcome = SongOutcome::kWriteFailed;
             report.message = error;
             return report;
+        }
+        if (format == ExportFormat::kLrc) {
+            const TextCodec& codec = song.style.lrcEncoding
+                                         ? *song.style.lrcEncoding
+                                         : ExportCodec(state, settings, song.style);
+            report.lrcNotUtf8 =
+                report.lrcNotUtf8 ||
+                (&codec != &Utf8Codec() &&
+                 std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; }));
+            report.lrcMarkWithoutHeader = report.lrcMarkWithoutHeader ||
+                                          (song.style.byteOrderMark && song.style.header.Empty());
         }
         if (bytes.capacity() > kLargestKeptBuffer) {
             std::string().swap(bytes);

@@ -16,7 +16,17 @@
 namespace cantrel {
 
 // How one song of a batch ended.
-enum class SongOutcome { kConverted, kSkipped, kNoLyrics, kTooShort, kUnreadable, kWriteFailed };
+// Cannot encode: the chosen encoding cannot hold a character of the song's
+// text or header, so nothing of it was written.
+enum class SongOutcome {
+    kConverted,
+    kSkipped,
+    kNoLyrics,
+    kTooShort,
+    kUnreadable,
+    kWriteFailed,
+    kCannotEncode,
+};
 
 const char* OutcomeName(SongOutcome outcome);
 // Converted and skipped are what the user asked for; the rest need a look.
@@ -51,8 +61,16 @@ struct SongReport {
     std::vector<std::string> skipped;  // outputs that existed and were kept
     // The LRC output starts with a line players do not take for a timed file.
     bool lrcStartsUntimed = false;
-    // The file name did not fit the name format, so no header was written.
+    // The file name did not fit the name format, so no header was written
+    // (but the program's line, with `headerAlways`).
     bool nameMisfit = false;
+    bool headerAlways = false;
+    // The LRC output holds a character beyond ASCII in an encoding other
+    // than UTF-8, which most readers take for UTF-8.
+    bool lrcNotUtf8 = false;
+    // The LRC output starts with a byte-order mark and no header: FFmpeg and
+    // mpv lose its first lyric line.
+    bool lrcMarkWithoutHeader = false;
     // With a placement asked for: the unmatched timings put in front of
     // lines, and the lines tagged after that (the rating stays the pass's).
     bool placementAsked = false;

@@ -34,9 +34,9 @@ struct Row {
     // Makes the files the row starts from; returns the command line.
     std::function<std::vector<std::string>(testing::TempFolder&)> arguments;
     int exitCode;
-    std::string err;       // all of standard error; "{dir}" stands for the row's folder
-    std::string out;       // all of standard output, likewise
-    After after = {};      // files (relative to the row's folder) afterwards, byte for byte
+    std::string err;   // all of standard error; "{dir}" stands for the row's folder
+    std::string out;   // all of standard output, likewise
+    After after = {};  // files (relative to the row's folder) afterwards, byte for byte
     // Where standard output goes, appended to, when not captured: a path, or
     // a name in the row's folder.
     const char* stdoutTo = nullptr;

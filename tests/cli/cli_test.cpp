@@ -319,12 +319,13 @@ TEST_F(PlacementCliTest, ExportsAndBatchesPlaceBeforeTheyWrite) {
     EXPECT_EQ(ReadBytes(folder_.PathOf("lib/a.lrc")),
               "[00:01.00]Aa one\r\n[00:02.00]'Cause two\r\n[00:03.00]Cc three\r\n");
     const std::string csv = ReadBytes(folder_.PathOf("report.csv"));
-    EXPECT_TRUE(
-        csv.starts_with("kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,"
-                        "message,lrc_starts_untagged,name_fits_format,placed,tagged_lines"
-                        "\r\n"))
+    EXPECT_TRUE(csv.starts_with(
+        "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,"
+        "message,lrc_starts_untagged,name_fits_format,lrc_not_utf8,lrc_mark_without_header,"
+        "placed,tagged_lines"
+        "\r\n"))
         << csv;
-    EXPECT_NE(csv.find(",no,yes,1,3\r\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find(",no,yes,no,no,1,3\r\n"), std::string::npos) << csv;
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST_F(ConvertTest, ReportsReadBackInEveryFormat) {
     std::string csv = ReadBytes(Path("report.csv"));
     EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
               "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message,"
-              "lrc_starts_untagged,name_fits_format");
+              "lrc_starts_untagged,name_fits_format,lrc_not_utf8,lrc_mark_without_header");
     std::size_t rows = 0;
     for (std::size_t at = csv.find("\r\n"); at != std::string::npos;
          at = csv.find("\r\n", at + 2)) {
@@ -236,7 +236,7 @@ TEST_F(ConvertTest, ReportsReadBackInEveryFormat) {
     EXPECT_NE(csv.find(",\"[00:02.00]Zz\n[00:03.00]Qq\",converted,"), std::string::npos) << csv;
     EXPECT_NE(
         csv.find(Path("lib/good.KAS") + "," + Path("lib/good.txt") + "," + Path("lib/good.lrc") +
-                 ",3,0,100.0% Match,Exact Match! :),,converted,,no,yes\r\n"),
+                 ",3,0,100.0% Match,Exact Match! :),,converted,,no,yes,no,no\r\n"),
         std::string::npos)
         << csv;
     EXPECT_NE(csv.find(",too short,\"Lyrics MUST have at least 2 lines!"), std::string::npos)
@@ -291,7 +291,7 @@ TEST_F(ConvertTest, ThePageShowsTheFirstFiftyUnmatchedTimings) {
         field += (field.empty() ? "\"" : "\n") + item;
     }
     EXPECT_NE(
-        ReadBytes(Path("report.csv")).find(",Poor Match," + field + "\",converted,,yes,yes\r\n"),
+        ReadBytes(Path("report.csv")).find(",Poor Match," + field + "\",converted,,yes,yes,no,no\r\n"),
         std::string::npos);
 
     std::string shown;

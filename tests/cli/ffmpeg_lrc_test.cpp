@@ -73,6 +73,7 @@ TEST(FfmpegReadsOurLrcTest, OpensTheFilesThePlayerOptionsMake) {
         {{"--name-format", "%{artist} - %{title}", "--encoding", "UTF8", "--eol", "lf"},
          true,
          true},
+        {{"--for-players"}, true, true},
     };
     testing::TempFolder folder;
     const std::string input = folder.Write(
