@@ -38,7 +38,9 @@ bool RunOnce(Command& command, const std::string& fresh) {
     pid_t child = fork();
     if (child == 0) {
         // The measured program's own output is not part of the figures.
-        std::freopen("/dev/null", "w", stdout);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+            _exit(126);
+        }
         execvp(command.argv[0], command.argv.data());
         _exit(127);
     }

@@ -276,7 +276,10 @@ bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, s
         // the owner where the system allows it (root, or a group the user is
         // in), then the mode, since a change of owner clears set-id bits.
         if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
-            (void)::fchown(fd_, info.st_uid, info.st_gid);
+            if (::fchown(fd_, info.st_uid, info.st_gid) != 0) {
+                // Not allowed: the file becomes the user's, as an editor's
+                // would.
+            }
         }
         (void)::fchmod(fd_, static_cast<mode_t>(mode_));
     }

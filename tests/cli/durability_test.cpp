@@ -68,6 +68,17 @@ class DurabilityTest : public ::testing::Test {
         return counts;
     }
 
+    // Whether an output holds the new bytes (a claim of its name is empty).
+    bool AnOutputIsWritten() {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder_.Path() / "lib", error)) {
+            if (entry.path().extension() == ".lrc" && ReadBytes(entry.path().string()) == kTagged) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::vector<std::string> Temporaries() {
         static const std::regex pattern(R"(\..+\.cantrel-tmp-[a-z0-9]{8})");
         std::vector<std::string> found;
@@ -85,8 +96,10 @@ class DurabilityTest : public ::testing::Test {
         const std::string library = folder_.PathOf("lib");
         const pid_t child = fork();
         if (child == 0) {
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
+            if (freopen("/dev/null", "w", stdout) == nullptr ||
+                freopen("/dev/null", "w", stderr) == nullptr) {
+                _exit(126);
+            }
             execl(kCli.c_str(), kCli.c_str(), "convert", library.c_str(), "--overwrite", "--jobs",
                   "2", static_cast<char*>(nullptr));
             _exit(127);
@@ -236,7 +249,12 @@ TEST_F(DurabilityTest, AnInterruptRemovesTheClaimsOfNames) {
         ASSERT_EQ(::read(ready[0], &byte, 1), 1);
         ::close(ready[0]);
         ::close(ready[1]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        // Until the batch has put an output in place: on a loaded machine (or
+        // under the sanitizers) that takes longer than any fixed wait.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!AnOutputIsWritten() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         kill(child, signal);
         int status = 0;
         waitpid(child, &status, 0);

@@ -167,6 +167,19 @@ for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6svg6; do
 done
 dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort >"$work/deb-files.txt"
 diff "$work/installed-files.txt" "$work/deb-files.txt" || fail "the package's files are not those installed"
+zcat "$prefix/share/doc/cantrel/changelog.gz" | head -n 1 | grep -q "^cantrel ($version) " ||
+    fail "the changelog does not start with this version"
+
+# Debian's own check, as strict as it goes: no error, no warning, and none of
+# the informational and pedantic tags either.
+if command -v lintian >/dev/null; then
+    echo "== lintian -EvIL +pedantic"
+    lintian -EvIL +pedantic "$deb" >"$work/lintian.log" 2>&1 || fail "lintian did not run"
+    cat "$work/lintian.log"
+    ! grep -qE "^[EWIP]: " "$work/lintian.log" || fail "lintian has remarks on the package"
+else
+    echo "SKIPPED: lintian is not installed (scripts/test installs it)"
+fi
 
 [ "$failures" -eq 0 ] || { echo "$failures checks failed"; exit 1; }
 echo "All checks passed"
