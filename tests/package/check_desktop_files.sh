@@ -5,9 +5,9 @@
 # manual pages render, the shell completes the commands, and the Debian
 # package carries it all with its dependencies. Nothing is installed on the
 # system itself.
-# Usage: check_desktop_files.sh CMAKE CPACK BUILD-DIR APP-ID VERSION SONG.KAS
+# Usage: check_desktop_files.sh CMAKE CPACK BUILD-DIR APP-ID VERSION SONG.KAS lintian|no-lintian
 set -euo pipefail
-cmake=$1 cpack=$2 build=$3 app_id=$4 version=$5 song=$6
+cmake=$1 cpack=$2 build=$3 app_id=$4 version=$5 song=$6 lintian=${7:-lintian}
 
 for tool in desktop-file-validate appstreamcli update-mime-database update-desktop-database \
     xdg-mime mimetype gio man lexgrog help2man dpkg-deb dpkg-shlibdeps; do
@@ -172,7 +172,9 @@ zcat "$prefix/share/doc/cantrel/changelog.gz" | head -n 1 | grep -q "^cantrel ($
 
 # Debian's own check, as strict as it goes: no error, no warning, and none of
 # the informational and pedantic tags either.
-if command -v lintian >/dev/null; then
+if [ "$lintian" = no-lintian ]; then
+    echo "SKIPPED: lintian, on a build no one would package (sanitizers)"
+elif command -v lintian >/dev/null; then
     echo "== lintian -EvIL +pedantic"
     lintian -EvIL +pedantic "$deb" >"$work/lintian.log" 2>&1 || fail "lintian did not run"
     cat "$work/lintian.log"
