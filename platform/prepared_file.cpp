@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -29,18 +30,33 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
-mode_t CreationMask() {
-    // umask can only be read by setting it; do that once, before any threads.
-    static const mode_t mask = [] {
-        mode_t current = umask(022);
-        umask(current);
-        return current;
-    }();
-    return mask;
+// The creation mask, read once while the program is still one thread.
+// umask() can only read it by setting it for a moment, and a folder a batch
+// worker made in that moment would take the mask set there instead of the
+// user's; /proc tells it without touching it. Static initialisation runs
+// before main, so the fallback also runs before any thread exists.
+mode_t ReadCreationMask() {
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status) != nullptr) {
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        }
+        std::fclose(status);
+        if (found) {
+            return static_cast<mode_t>(mask & 0777);
+        }
+    }
+    const mode_t current = umask(022);
+    umask(current);
+    return current;
 }
 
+const mode_t kCreationMask = ReadCreationMask();
+
 mode_t CreationMode() {
-    return static_cast<mode_t>(0666 & ~CreationMask());
+    return static_cast<mode_t>(0666 & ~kCreationMask);
 }
 
 bool WriteAll(int fd, std::string_view bytes, int& error) {
