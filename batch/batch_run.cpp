@@ -101,7 +101,7 @@ void Work(SongFeed& feed, const BatchOptions& options, const DocumentSettings& s
                                       Failed(request.kasPath, SongOutcome::kWriteFailed, error));
                 continue;
             }
-            std::vector<PreparedOutput> outputs;
+            std::vector<PreparedFile> outputs;
             SongReport song;
             try {
                 song = ConvertSong(request, settings, options.choices, flusher, outputs);
@@ -118,16 +118,16 @@ void Work(SongFeed& feed, const BatchOptions& options, const DocumentSettings& s
             // that replace contents wait for their file system to be flushed,
             // since the old contents are at stake; on file systems flushed
             // file by file they were flushed already.
-            std::vector<PreparedOutput> replacing;
+            std::vector<PreparedFile> replacing;
             for (auto output = outputs.begin(); output != outputs.end();) {
-                if (!output->place.eachFile && output->file.ReplacesContents()) {
+                if (!output->FlushPlace().eachFile && output->ReplacesContents()) {
                     replacing.push_back(std::move(*output));
                     output = outputs.erase(output);
                 } else {
                     ++output;
                 }
             }
-            CommitSong(song, outputs, flusher);
+            CommitSong(song, outputs);
             if (!replacing.empty()) {
                 committer.Add(fed.index, std::move(song), std::move(replacing));
             } else if (song.unmatched.size() >= kHeavySong) {

@@ -5,18 +5,16 @@
 
 namespace cantrel {
 
-void CommitSong(SongReport& song, std::vector<PreparedOutput>& outputs, DiskFlusher& flusher) {
-    for (PreparedOutput& output : outputs) {
+void CommitSong(SongReport& song, std::vector<PreparedFile>& outputs) {
+    for (PreparedFile& output : outputs) {
         std::string error;
-        if (!output.file.Commit(error)) {
+        if (!output.Commit(error)) {
             song.outcome = SongOutcome::kWriteFailed;
             song.message = error;
-            song.Unwrite(output.file.Path());
-        } else if (output.file.KeptExisting()) {
-            song.Unwrite(output.file.Path());
-            song.skipped.push_back(output.file.Path());
-        } else if (output.place.eachFile) {
-            flusher.NamedIn(output.file.Folder());
+            song.Unwrite(output.Path());
+        } else if (output.KeptExisting()) {
+            song.Unwrite(output.Path());
+            song.skipped.push_back(output.Path());
         }
     }
     outputs.clear();
@@ -37,8 +35,7 @@ ReplaceCommitter::~ReplaceCommitter() {
     Finish();
 }
 
-void ReplaceCommitter::Add(std::size_t index, SongReport song,
-                           std::vector<PreparedOutput> outputs) {
+void ReplaceCommitter::Add(std::size_t index, SongReport song, std::vector<PreparedFile> outputs) {
     std::unique_lock lock(mutex_);
     // Waiting songs hold memory and open files: never let too many pile up.
     roomLeft_.wait(lock, [this] { return waiting_.size() < mostWaiting_; });
@@ -93,19 +90,19 @@ void ReplaceCommitter::Run() {
 void ReplaceCommitter::Commit(std::vector<Entry>& group) {
     std::set<int> fileSystems;
     for (const Entry& entry : group) {
-        for (const PreparedOutput& output : entry.outputs) {
-            fileSystems.insert(output.place.fileSystem);
+        for (const PreparedFile& output : entry.outputs) {
+            fileSystems.insert(output.FlushPlace().fileSystem);
         }
     }
     std::string error;
     const bool flushed = flusher_.FlushFileSystems(fileSystems, error);
     for (Entry& entry : group) {
         if (flushed) {
-            CommitSong(entry.song, entry.outputs, flusher_);
+            CommitSong(entry.song, entry.outputs);
         } else {
             // The new bytes may not be on the disk: the old files stay.
-            for (const PreparedOutput& output : entry.outputs) {
-                entry.song.Unwrite(output.file.Path());
+            for (const PreparedFile& output : entry.outputs) {
+                entry.song.Unwrite(output.Path());
             }
             entry.outputs.clear();
             entry.song.outcome = SongOutcome::kWriteFailed;

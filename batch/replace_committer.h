@@ -15,7 +15,7 @@ namespace cantrel {
 // Puts a song's finished outputs in place. An output whose target someone
 // made meanwhile is kept as theirs and the song counts as skipped for it;
 // outputs flushed one by one have their folder flushed at the end.
-void CommitSong(SongReport& song, std::vector<PreparedOutput>& outputs, DiskFlusher& flusher);
+void CommitSong(SongReport& song, std::vector<PreparedFile>& outputs);
 
 // Songs whose outputs replace existing files wait here, their new files
 // complete under temporary names, while a thread of its own puts them in
@@ -29,7 +29,7 @@ class ReplaceCommitter {
     ReplaceCommitter(OrderedSongs& songs, DiskFlusher& flusher, std::size_t mostWaiting);
     ~ReplaceCommitter();
 
-    void Add(std::size_t index, SongReport song, std::vector<PreparedOutput> outputs);
+    void Add(std::size_t index, SongReport song, std::vector<PreparedFile> outputs);
     // Puts what is waiting in place now, without waiting for a full group.
     void Hurry();
     // Puts everything in place and stops the thread.
@@ -42,7 +42,7 @@ class ReplaceCommitter {
     struct Entry {
         std::size_t index;
         SongReport song;
-        std::vector<PreparedOutput> outputs;
+        std::vector<PreparedFile> outputs;
     };
 
     void Run();

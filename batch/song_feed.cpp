@@ -223,13 +223,13 @@ FedSong SongFeed::Plan(const std::string& kas, const std::string& relative,
         std::none_of(request.outputs.begin(), request.outputs.end(), [&](const auto& output) {
             return std::binary_search(present->begin(), present->end(), NameOf(output.second));
         });
-    if (present) {
-        // What a killed run left beside these outputs goes before they are
-        // written; the listing says at once whether there is any.
-        for (const auto& output : request.outputs) {
-            RemoveStaleTemporaries(FolderOf(output.second), NameOf(output.second), &*present);
-        }
-    }
+    // What a killed run left beside these outputs goes before they are
+    // written; the listing says at once whether there is any.
+    request.noStaleTemporaries =
+        present &&
+        std::none_of(request.outputs.begin(), request.outputs.end(), [&](const auto& output) {
+            return ListsTemporaryOf(*present, NameOf(output.second));
+        });
     song.request = std::move(request);
     return song;
 }

@@ -7,10 +7,8 @@
 
 #include "cli/json_writer.h"
 #include "cli/lrc_reader_notes.h"
-#include "platform/disk_flush.h"
 #include "platform/path_text.h"
 #include "platform/prepared_file.h"
-#include "platform/temporary_files.h"
 #include "platform/unicode_text.h"
 
 namespace cantrel {
@@ -28,42 +26,34 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
     return text;
 }
 
-// The file a report streams into; it appears only once complete, and is on
-// the disk when it is closed.
-class ReportFile {
-  public:
-    bool Open(const std::string& path, bool overwrite, std::string& error) {
-        // An existing file may be notes of the user's that happen to share
-        // the name: replaced only when asked, as every output is.
-        WriteOptions options;
-        options.existing = overwrite ? ExistingTarget::kReplace : ExistingTarget::kKeep;
-        if (!file_.Begin(path, options, error)) {
-            if (file_.KeptExisting()) {
-                error = Quoted(path) +
-                        " already exists; add --overwrite to replace it. Nothing was written.";
-            }
-            return false;
+// A report appears only once complete, and is on the disk when it is closed.
+// An existing file may be notes of the user's that happen to share the name:
+// replaced only when asked, as every output is.
+bool BeginReport(PreparedFile& file, const std::string& path, bool overwrite, std::string& error) {
+    WriteOptions options;
+    options.existing = overwrite ? ExistingTarget::kReplace : ExistingTarget::kKeep;
+    if (!file.Begin(path, options, error)) {
+        if (file.KeptExisting()) {
+            error = Quoted(path) +
+                    " already exists; add --overwrite to replace it. Nothing was written.";
         }
-        RemoveStaleTemporaries(file_.Folder(), NameOf(file_.Target()));
-        return true;
+        return false;
     }
-    bool Write(std::string_view text, std::string& error) { return file_.Append(text, error); }
-    bool Close(std::string& error) {
-        if (!file_.Finish(true, error) || !file_.Commit(error)) {
-            return false;
-        }
-        if (file_.KeptExisting()) {
-            error = Quoted(file_.Path()) +
-                    " was made by someone else while the batch ran; it was kept, and the "
-                    "report was not written.";
-            return false;
-        }
-        return file_.WrittenInPlace() || FlushFolder(file_.Folder(), error);
-    }
+    return true;
+}
 
-  private:
-    PreparedFile file_;
-};
+bool EndReport(PreparedFile& file, std::string& error) {
+    if (!file.Finish(error) || !file.Commit(error)) {
+        return false;
+    }
+    if (file.KeptExisting()) {
+        error = Quoted(file.Path()) +
+                " was made by someone else while the batch ran; it was kept, and the report was "
+                "not written.";
+        return false;
+    }
+    return true;
+}
 
 void StringArrayMember(JsonObjectWriter& json, std::string_view key,
                        const std::vector<std::string>& items) {
@@ -77,16 +67,16 @@ void StringArrayMember(JsonObjectWriter& json, std::string_view key,
 class JsonReport final : public BatchReport {
   public:
     bool Open(const std::string& path, bool overwrite, std::string& error) {
-        return file_.Open(path, overwrite, error) && file_.Write("[", error);
+        return BeginReport(file_, path, overwrite, error) && file_.Append("[", error);
     }
     // Each song's object is streamed: a song that fits its lyrics badly can
     // list millions of unmatched timings.
     bool Add(const SongReport& song, std::string& error) override {
-        if (!file_.Write(first_ ? "\n  " : ",\n  ", error)) {
+        if (!file_.Append(first_ ? "\n  " : ",\n  ", error)) {
             return false;
         }
         first_ = false;
-        JsonObjectWriter json([&](std::string_view piece) { return file_.Write(piece, error); },
+        JsonObjectWriter json([&](std::string_view piece) { return file_.Append(piece, error); },
                               -1);
         json.Member("kas", song.kasPath);
         json.Member("lines", song.lines);
@@ -115,13 +105,13 @@ class JsonReport final : public BatchReport {
         return json.Finish();
     }
     bool Finish(std::string& error) override {
-        return file_.Write(first_ ? "]\n" : "\n]\n", error) && file_.Close(error);
+        return file_.Append(first_ ? "]\n" : "\n]\n", error) && EndReport(file_, error);
     }
 
     explicit JsonReport(bool placement) : placement_(placement) {}
 
   private:
-    ReportFile file_;
+    PreparedFile file_;
     bool first_ = true;
     bool placement_;
 };
@@ -152,8 +142,8 @@ std::string CsvField(const std::string& value) {
 class CsvReport final : public BatchReport {
   public:
     bool Open(const std::string& path, bool overwrite, std::string& error) {
-        return file_.Open(path, overwrite, error) &&
-               file_.Write(
+        return BeginReport(file_, path, overwrite, error) &&
+               file_.Append(
                    "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message,"
                    "lrc_starts_untagged,name_fits_format,lrc_not_utf8,lrc_mark_without_header" +
                        std::string(placement_ ? ",placed,tagged_lines" : "") + "\r\n",
@@ -190,9 +180,9 @@ class CsvReport final : public BatchReport {
         if (placement_) {
             row += "," + std::to_string(song.placed) + "," + std::to_string(song.taggedLines);
         }
-        return file_.Write(row + "\r\n", error);
+        return file_.Append(row + "\r\n", error);
     }
-    bool Finish(std::string& error) override { return file_.Close(error); }
+    bool Finish(std::string& error) override { return EndReport(file_, error); }
     explicit CsvReport(bool placement) : placement_(placement) {}
 
   private:
@@ -218,7 +208,7 @@ class CsvReport final : public BatchReport {
             first = false;
             AppendQuotedText(ToUtf8(item), row);
             if (row.size() >= (1 << 16)) {
-                written = file_.Write(row, error);
+                written = file_.Append(row, error);
                 row.clear();
             }
         });
@@ -228,7 +218,7 @@ class CsvReport final : public BatchReport {
         return written;
     }
 
-    ReportFile file_;
+    PreparedFile file_;
 };
 
 std::string Html(const std::string& text) {
@@ -298,7 +288,7 @@ class HtmlReport final : public BatchReport {
   public:
     explicit HtmlReport(bool placement) : placement_(placement) {}
     bool Open(const std::string& path, bool overwrite, std::string& error) {
-        return file_.Open(path, overwrite, error);
+        return BeginReport(file_, path, overwrite, error);
     }
 
     bool Add(const SongReport& song, std::string& error) override {
@@ -321,7 +311,7 @@ class HtmlReport final : public BatchReport {
             return a.percent < b.percent;
         });
         std::string page = Head() + Histogram() + Table() + "</body>\n</html>\n";
-        return file_.Write(page, error) && file_.Close(error);
+        return file_.Append(page, error) && EndReport(file_, error);
     }
 
   private:
@@ -472,7 +462,7 @@ class HtmlReport final : public BatchReport {
         return table + "</tbody>\n</table>\n";
     }
 
-    ReportFile file_;
+    PreparedFile file_;
     std::vector<HtmlRow> rows_;
     bool placement_;
 };

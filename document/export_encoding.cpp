@@ -72,7 +72,7 @@ std::optional<Message> WriteExport(const SongState& state, const std::string& pa
     WriteOptions options;
     options.deviceAllowed = true;
     if (!BuildExportBytes(state, format, settings, bytes, error) ||
-        !ReplaceFileContents(path, bytes, error, options)) {
+        WriteFileDurably(path, bytes, options, error) != WriteOutcome::kWritten) {
         return Message{"Error", error};
     }
     return std::nullopt;

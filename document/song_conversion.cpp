@@ -79,33 +79,11 @@ SongOutcome OutcomeOf(Problem problem) {
     }
 }
 
-// Where this thread's last output went: songs come folder by folder, so the
-// file system is looked up once a folder.
-struct LastPlace {
-    unsigned long flusher = 0;
-    std::string folder;
-    DiskFlusher::Place place;
-};
-
-bool PlaceOf(DiskFlusher& flusher, const std::string& folder, DiskFlusher::Place& place,
-             std::string& error) {
-    thread_local LastPlace last;
-    if (last.flusher == flusher.Id() && last.folder == folder) {
-        place = last.place;
-        return true;
-    }
-    if (!flusher.Watch(folder, place, error)) {
-        return false;
-    }
-    last = {flusher.Id(), folder, place};
-    return true;
-}
-
 }  // namespace
 
 SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings& settings,
                        const ExportChoices& choices, DiskFlusher& flusher,
-                       std::vector<PreparedOutput>& prepared) {
+                       std::vector<PreparedFile>& prepared) {
     SongReport report;
     report.kasPath = request.kasPath;
 
@@ -156,21 +134,15 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
     options.existing =
         request.overwrite ? ExistingTarget::kReplace : ExistingTarget::kKeepUnlessEmpty;
     options.knownAbsent = request.outputsAbsent;
+    options.noStaleTemporaries = request.noStaleTemporaries;
+    options.flusher = &flusher;
     for (const auto& [format, target] : request.outputs) {
-        PreparedOutput output;
-        PreparedFile& file = output.file;
+        PreparedFile file;
         if (!file.Begin(target, options, error)) {
             if (file.KeptExisting()) {
                 report.skipped.push_back(target);
                 continue;
             }
-            report.outcome = SongOutcome::kWriteFailed;
-            report.message = error;
-            return report;
-        }
-        // Before any byte is written, so the flushes see every error the
-        // disk meets with them.
-        if (!PlaceOf(flusher, file.Folder(), output.place, error)) {
             report.outcome = SongOutcome::kWriteFailed;
             report.message = error;
             return report;
@@ -183,7 +155,7 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
             report.message = error;
             return report;
         }
-        if (!file.Append(bytes, error) || !file.Finish(output.place.eachFile, error)) {
+        if (!file.Append(bytes, error) || !file.Finish(error)) {
             report.outcome = SongOutcome::kWriteFailed;
             report.message = error;
             return report;
@@ -202,7 +174,7 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         if (bytes.capacity() > kLargestKeptBuffer) {
             std::string().swap(bytes);
         }
-        prepared.push_back(std::move(output));
+        prepared.push_back(std::move(file));
         report.written.push_back(target);
         if (format == ExportFormat::kLrc && !LrcStartsTimed(state.LyricsText, song.style.header)) {
             report.lrcStartsUntimed = true;

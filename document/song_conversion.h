@@ -40,6 +40,8 @@ struct ConversionRequest {
     // folder is cheaper than a look at every file); one made meanwhile is
     // still found when the output takes its name.
     bool outputsAbsent = false;
+    // That listing showed no temporary a killed run left beside them.
+    bool noStaleTemporaries = false;
 };
 
 // Everything a report says about one song.
@@ -78,12 +80,6 @@ struct SongReport {
     std::int64_t taggedLines = 0;
 };
 
-// A song's output, complete but not yet in place.
-struct PreparedOutput {
-    PreparedFile file;
-    DiskFlusher::Place place;  // flushed with its file system, or on its own
-};
-
 // Whether `output` is, by any name or link, one of `inputs` (the song's KAS
 // file, its lyrics, an LRC file it was read from); empty paths are skipped.
 bool IsOneOfTheInputs(const std::string& output, std::initializer_list<std::string> inputs);
@@ -97,6 +93,6 @@ std::string WritesOverAnInput(const std::string& output);
 // flush whole, each output is flushed as it is written.
 SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings& settings,
                        const ExportChoices& choices, DiskFlusher& flusher,
-                       std::vector<PreparedOutput>& prepared);
+                       std::vector<PreparedFile>& prepared);
 
 }  // namespace cantrel

@@ -177,16 +177,8 @@ void PreparedFile::Discard() {
     kind_ = Kind::kNone;
 }
 
-bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, std::string& error) {
-    Discard();
-    targetExisted_ = replacesContents_ = keptExisting_ = onlyIfStillEmpty_ = false;
-    if (path.empty()) {
-        error = "No file name was given.";
-        return false;
-    }
-    shownPath_ = path;
-    target_ = path;
-    existing_ = options.existing;
+bool PreparedFile::Open(const WriteOptions& options, std::string& error) {
+    const std::string& path = shownPath_;
     if (const std::optional<int> stream = StreamDescriptor(path)) {
         return OpenStream(*stream, error);
     }
@@ -356,45 +348,20 @@ bool PreparedFile::Append(std::string_view bytes, std::string& error) {
     return true;
 }
 
-bool PreparedFile::Finish(bool flush, std::string& error) {
-    if (fd_ < 0) {
-        error = Failure("it was never opened");
-        return false;
-    }
-    if (kind_ == Kind::kInPlace) {
-        const bool closed = ::close(fd_) == 0;
-        const int reason = errno;
-        fd_ = -1;
-        if (!closed) {
-            error = Failure(Reason(reason));
-            kind_ = Kind::kNone;
-            return false;
-        }
-        return true;
-    }
-    // The file stays open, and so locked, until it is committed.
-    if (flush && Calls().fsync(fd_) != 0) {
-        error = Failure("its bytes could not be flushed to the disk: " + Reason(errno));
-        Discard();
+bool PreparedFile::CloseInPlace(std::string& reason) {
+    const bool closed = ::close(fd_) == 0;
+    reason = Reason(errno);
+    fd_ = -1;
+    kind_ = closed ? Kind::kInPlace : Kind::kNone;
+    return closed;
+}
+
+bool PreparedFile::FlushBytes(std::string& reason) {
+    if (Calls().fsync(fd_) != 0) {
+        reason = Reason(errno);
         return false;
     }
     return true;
-}
-
-bool PreparedFile::Commit(std::string& error) {
-    switch (kind_) {
-        case Kind::kUnnamed:
-            return CommitUnnamed(error);
-        case Kind::kNamedTemporary:
-            return CommitNamed(error);
-        case Kind::kInPlace:
-            kind_ = Kind::kNone;
-            return true;
-        case Kind::kNone:
-            break;
-    }
-    error = Failure("it was not written");
-    return false;
 }
 
 bool PreparedFile::KeepWhatAppeared(std::string& error) {

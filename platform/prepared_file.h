@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/disk_flush.h"
+
 namespace cantrel {
 
 // What to do when the target already exists.
@@ -23,30 +25,33 @@ struct WriteOptions {
     // of a folder is cheaper than a look at each file); it is not looked at
     // again until the file takes its name.
     bool knownAbsent = false;
+    // The caller's listing of the folder showed no temporary of this target
+    // left by a killed run, so the folder is not read again to remove them.
+    bool noStaleTemporaries = false;
+    // A batch's flusher: it decides whether each file is flushed as it is
+    // written, and flushes the folder (or its whole file system) later.
+    // Without one, every file and its folder are flushed before Commit
+    // returns.
+    DiskFlusher* flusher = nullptr;
 };
 
 enum class WriteOutcome { kWritten, kKept, kFailed };
 
 // Writes `bytes` over `path` so that the file is either replaced completely or
-// left exactly as it was, and is on the disk when this returns true: the bytes
-// go to a file beside the target that takes the target's name only once
+// left exactly as it was, and is on the disk when this returns kWritten: the
+// bytes go to a file beside the target that takes the target's name only once
 // complete and flushed, and the folder is flushed after. A symbolic link is
 // kept and its target replaced. Refused with a sentence for the user: a
 // read-only target, a folder, a pipe or device (unless allowed), a missing
 // folder.
-// kKept (with no error) when the options keep the existing target. Stale
-// temporaries of the target left by a killed run are removed on the way.
+// kKept (with no error) when the options keep the existing target.
 WriteOutcome WriteFileDurably(const std::string& path, std::string_view bytes,
                               const WriteOptions& options, std::string& error);
 
-// The same, replacing any existing target unless the options say otherwise;
-// true once written.
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& error,
-                         const WriteOptions& options = {});
-
 // The same in steps, for writing many files at once: Begin, Append, Finish
 // and, once the caller is ready to put it in place, Commit. A file that is
-// never committed is removed, and leaves nothing behind.
+// never committed is removed, and leaves nothing behind. Stale temporaries of
+// the target left by a killed run are removed on the way.
 class PreparedFile {
   public:
     PreparedFile() = default;
@@ -61,9 +66,11 @@ class PreparedFile {
     // left alone.
     bool Begin(const std::string& path, const WriteOptions& options, std::string& error);
     bool Append(std::string_view bytes, std::string& error);
-    // With `flush`, the bytes are on the disk when this returns true.
-    bool Finish(bool flush, std::string& error);
-    // Puts the file in its target's place. Under a keeping option, a target
+    // The bytes are on the disk when this returns true, unless the flusher
+    // flushes their whole file system later.
+    bool Finish(std::string& error);
+    // Puts the file in its target's place, and its folder's entries on the
+    // disk (or leaves them to the flusher). Under a keeping option, a target
     // someone made since Begin is left alone: the file is dropped and
     // KeptExisting() turns true.
     bool Commit(std::string& error);
@@ -72,19 +79,20 @@ class PreparedFile {
     // Whether the commit replaces a file that held something at Begin: its
     // new bytes must be on the disk before the old ones go.
     bool ReplacesContents() const { return replacesContents_; }
-    // The path the file was begun with, and the file really written (a
-    // link's destination).
+    // The path the file was begun with.
     const std::string& Path() const { return shownPath_; }
-    const std::string& Target() const { return target_; }
-    bool WrittenInPlace() const { return kind_ == Kind::kInPlace; }
-    // The folder the file is named in.
-    const std::string& Folder() const { return folder_; }
-
-    // Writes all of `bytes` from Begin to Commit in one call.
-    bool Prepare(const std::string& path, std::string_view bytes, const WriteOptions& options,
-                 bool flush, std::string& error);
+    // Where the flusher given at Begin flushes this file.
+    const DiskFlusher::Place& FlushPlace() const { return place_; }
 
   private:
+    // What each system does its own way.
+    // Looks at the target and opens the file that takes its place.
+    bool Open(const WriteOptions& options, std::string& error);
+    // Puts the bytes written so far on the disk; false with the system's
+    // reason.
+    bool FlushBytes(std::string& reason);
+    // Closes a device or stream written in place; false with the reason.
+    bool CloseInPlace(std::string& reason);
     void Discard();
     bool OpenInPlace(std::string& error);
     // Writes to a descriptor this program holds, where it stands.
@@ -111,6 +119,8 @@ class PreparedFile {
     int fd_ = -1;
     unsigned mode_ = 0;
     ExistingTarget existing_ = ExistingTarget::kReplace;
+    DiskFlusher* flusher_ = nullptr;
+    DiskFlusher::Place place_;
     bool targetExisted_ = false;
     bool replacesContents_ = false;
     bool keptExisting_ = false;

@@ -2,10 +2,49 @@
 
 #include "platform/path_text.h"
 #include "platform/prepared_file.h"
+#include "platform/temporary_files.h"
 
-// What a prepared file does the same way on every system; the work with
-// files is in prepared_file.cpp and windows/prepared_file.cpp.
+// The write protocol, the same on every system: what is looked at, cleaned
+// up, flushed and named when. The work with files is in prepared_file.cpp and
+// windows/prepared_file.cpp.
 namespace cantrel {
+
+namespace {
+
+// A batch writes folder after folder: the place of the last folder a thread
+// wrote in is remembered, so the flusher is asked once a folder.
+bool WatchedPlace(DiskFlusher& flusher, const std::string& folder, DiskFlusher::Place& place,
+                  std::string& error) {
+    struct LastPlace {
+        unsigned long flusher = 0;
+        std::string folder;
+        DiskFlusher::Place place;
+    };
+    thread_local LastPlace last;
+    if (last.flusher == flusher.Id() && last.folder == folder) {
+        place = last.place;
+        return true;
+    }
+    if (!flusher.Watch(folder, place, error)) {
+        return false;
+    }
+    last = {flusher.Id(), folder, place};
+    return true;
+}
+
+}  // namespace
+
+WriteOutcome WriteFileDurably(const std::string& path, std::string_view bytes,
+                              const WriteOptions& options, std::string& error) {
+    PreparedFile file;
+    if (!file.Begin(path, options, error)) {
+        return file.KeptExisting() ? WriteOutcome::kKept : WriteOutcome::kFailed;
+    }
+    if (!file.Append(bytes, error) || !file.Finish(error) || !file.Commit(error)) {
+        return WriteOutcome::kFailed;
+    }
+    return file.KeptExisting() ? WriteOutcome::kKept : WriteOutcome::kWritten;
+}
 
 PreparedFile::PreparedFile(PreparedFile&& other) noexcept {
     *this = std::move(other);
@@ -22,6 +61,8 @@ PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         mode_ = other.mode_;
         existing_ = other.existing_;
+        flusher_ = other.flusher_;
+        place_ = other.place_;
         targetExisted_ = other.targetExisted_;
         replacesContents_ = other.replacesContents_;
         keptExisting_ = other.keptExisting_;
@@ -40,9 +81,86 @@ std::string PreparedFile::Failure(const std::string& reason) const {
     return "Cannot write " + Quoted(shownPath_) + ": " + reason + ".";
 }
 
-bool PreparedFile::Prepare(const std::string& path, std::string_view bytes,
-                           const WriteOptions& options, bool flush, std::string& error) {
-    return Begin(path, options, error) && Append(bytes, error) && Finish(flush, error);
+bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, std::string& error) {
+    Discard();
+    targetExisted_ = replacesContents_ = keptExisting_ = onlyIfStillEmpty_ = false;
+    flusher_ = options.flusher;
+    place_ = {};
+    if (path.empty()) {
+        error = "No file name was given.";
+        return false;
+    }
+    shownPath_ = path;
+    target_ = path;
+    existing_ = options.existing;
+    if (!Open(options, error)) {
+        return false;
+    }
+    if (kind_ == Kind::kInPlace) {
+        return true;
+    }
+    if (!options.noStaleTemporaries) {
+        RemoveStaleTemporaries(folder_, NameOf(target_));
+    }
+    // Before any byte is written, so the flushes see every error the disk
+    // meets with them.
+    if (flusher_ != nullptr && !WatchedPlace(*flusher_, folder_, place_, error)) {
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool PreparedFile::Finish(std::string& error) {
+    if (fd_ < 0) {
+        error = Failure("it was never opened");
+        return false;
+    }
+    std::string reason;
+    if (kind_ == Kind::kInPlace) {
+        if (!CloseInPlace(reason)) {
+            error = Failure(reason);
+            return false;
+        }
+        return true;
+    }
+    // The file stays open, and so locked, until it is committed.
+    if ((flusher_ == nullptr || place_.eachFile) && !FlushBytes(reason)) {
+        error = Failure("its bytes could not be flushed to the disk: " + reason);
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+bool PreparedFile::Commit(std::string& error) {
+    bool committed = false;
+    switch (kind_) {
+        case Kind::kUnnamed:
+            committed = CommitUnnamed(error);
+            break;
+        case Kind::kNamedTemporary:
+            committed = CommitNamed(error);
+            break;
+        case Kind::kInPlace:
+            kind_ = Kind::kNone;
+            return true;
+        case Kind::kNone:
+            error = Failure("it was not written");
+            return false;
+    }
+    if (!committed || keptExisting_) {
+        return committed;
+    }
+    if (flusher_ == nullptr) {
+        if (!FlushFolder(folder_, error)) {
+            error += " " + Quoted(shownPath_) + " may not be on the disk.";
+            return false;
+        }
+    } else if (place_.eachFile) {
+        flusher_->NamedIn(folder_);
+    }
+    return true;
 }
 
 }  // namespace cantrel

@@ -19,7 +19,7 @@
 
 #include "platform/file_system_calls.h"
 #include "platform/path_text.h"
-#include "platform/temporary_names.h"
+#include "platform/temporary_file_calls.h"
 
 namespace cantrel {
 
@@ -33,26 +33,15 @@ const timespec kRunStart = [] {
     return now;
 }();
 
-struct Registry {
-    std::mutex mutex;
-    std::unordered_set<std::string> paths;
-    // Held while a file takes the place of its name's claim: an interrupt
-    // waits for it, and so never removes the name once the file stands there.
-    std::mutex renaming;
-};
-
-Registry& Live() {
-    static Registry registry;
-    return registry;
-}
-
 bool WrittenBeforeThisRun(const struct stat& info) {
     return info.st_mtim.tv_sec < kRunStart.tv_sec ||
            (info.st_mtim.tv_sec == kRunStart.tv_sec && info.st_mtim.tv_nsec < kRunStart.tv_nsec);
 }
 
-// Removes `path` if it is a file nobody holds that was written before this
-// run.
+}  // namespace
+
+namespace temporary_calls {
+
 bool RemoveIfStale(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -83,37 +72,29 @@ std::vector<std::string> NamesStartingWith(const std::string& folder, const std:
     return names;
 }
 
-}  // namespace
-
-int CreateTemporary(const std::string& folder, std::string_view name, unsigned mode,
-                    std::string& path) {
-    const std::string prefix = TemporaryPrefixFor(name);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = JoinPath(folder, prefix + RandomTemporarySuffix());
-        Registry& live = Live();
-        // Made and remembered in one step, so an interrupt either sees it or
-        // finds nothing on the disk.
-        std::lock_guard lock(live.mutex);
-        const int fd =
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
-        if (fd >= 0) {
-            // Never contended: the file is new. A lock that cannot be taken
-            // (a file system without locks) only means the temporary looks
-            // abandoned to another run after a while.
-            (void)::flock(fd, LOCK_EX | LOCK_NB);
-            live.paths.insert(path);
-            return fd;
-        }
-        if (errno != EEXIST) {
-            return -1;
-        }
+int CreateHeldFile(const std::string& path, unsigned mode) {
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd >= 0) {
+        // Never contended: the file is new. A lock that cannot be taken (a
+        // file system without locks) only means the temporary looks
+        // abandoned to another run after a while.
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
     }
-    errno = EEXIST;
-    return -1;
+    return fd;
 }
 
+void RemoveName(const std::string& path) {
+    ::unlink(path.c_str());
+}
+
+}  // namespace temporary_calls
+
+using temporary_calls::Live;
+using temporary_calls::LiveFiles;
+
 int CreateClaim(const std::string& path, unsigned mode) {
-    Registry& live = Live();
+    LiveFiles& live = Live();
     std::lock_guard lock(live.mutex);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                           static_cast<mode_t>(mode));
@@ -125,7 +106,7 @@ int CreateClaim(const std::string& path, unsigned mode) {
 }
 
 int RenameOverClaim(const std::string& temporary, const std::string& claim) {
-    Registry& live = Live();
+    LiveFiles& live = Live();
     // An interrupt either comes before, and finds both names still ours, or
     // after, and finds neither. Temporaries and claims are made meanwhile:
     // the rename may be slow, on a network.
@@ -154,40 +135,6 @@ bool HeldByAWriter(const std::string& path) {
     return held;
 }
 
-void ForgetTemporary(const std::string& path) {
-    Registry& live = Live();
-    std::lock_guard lock(live.mutex);
-    live.paths.erase(path);
-}
-
-void RemoveTemporary(const std::string& path) {
-    Registry& live = Live();
-    std::lock_guard lock(live.mutex);
-    ::unlink(path.c_str());
-    live.paths.erase(path);
-}
-
-std::size_t RemoveStaleTemporaries(const std::string& folder, std::string_view name,
-                                   const std::vector<std::string>* sortedNames) {
-    const std::string prefix = TemporaryPrefixFor(name);
-    std::vector<std::string> found;
-    if (sortedNames != nullptr) {
-        for (auto it = std::lower_bound(sortedNames->begin(), sortedNames->end(), prefix);
-             it != sortedNames->end() && it->starts_with(prefix); ++it) {
-            found.push_back(*it);
-        }
-    } else {
-        found = NamesStartingWith(folder, prefix);
-    }
-    std::size_t removed = 0;
-    for (const std::string& candidate : found) {
-        if (IsTemporaryOf(candidate, name) && RemoveIfStale(JoinPath(folder, candidate))) {
-            ++removed;
-        }
-    }
-    return removed;
-}
-
 void RemoveTemporariesOnInterrupt() {
     sigset_t signals;
     sigemptyset(&signals);
@@ -202,7 +149,7 @@ void RemoveTemporariesOnInterrupt() {
         if (sigwait(&signals, &signal) != 0) {
             return;
         }
-        Registry& live = Live();
+        LiveFiles& live = Live();
         // Kept locked: no temporary can be made, and no claim taken over,
         // after these are gone.
         live.renaming.lock();

@@ -33,11 +33,12 @@ bool IsTemporaryOf(std::string_view candidate, std::string_view name);
 
 // Removes the temporaries of `name` in `folder` that a killed run left: no
 // writer holds them and they were last written before this run began. Only
-// names of exactly this pattern are touched. `sortedNames`, when given, is
-// the folder's listing, sorted, so the folder need not be read again. Returns
-// how many were removed.
-std::size_t RemoveStaleTemporaries(const std::string& folder, std::string_view name,
-                                   const std::vector<std::string>* sortedNames = nullptr);
+// names of exactly this pattern are touched. Returns how many were removed.
+std::size_t RemoveStaleTemporaries(const std::string& folder, std::string_view name);
+
+// Whether a folder's listing, sorted, holds a temporary of `name`: a batch
+// that lists each folder once need not read it again for every output.
+bool ListsTemporaryOf(const std::vector<std::string>& sortedNames, std::string_view name);
 
 // Where a file system can neither link nor rename without replacing, an
 // output's name is first claimed with an empty file of its own. The claim is

@@ -127,17 +127,8 @@ void PreparedFile::Discard() {
     kind_ = Kind::kNone;
 }
 
-bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, std::string& error) {
-    Discard();
-    targetExisted_ = replacesContents_ = keptExisting_ = onlyIfStillEmpty_ = false;
-    if (path.empty()) {
-        error = "No file name was given.";
-        return false;
-    }
-    shownPath_ = path;
-    target_ = path;
-    existing_ = options.existing;
-
+bool PreparedFile::Open(const WriteOptions& options, std::string& error) {
+    const std::string& path = shownPath_;
     if (options.deviceAllowed && IsCharacterDevice(path)) {
         return OpenInPlace(error);
     }
@@ -235,39 +226,18 @@ bool PreparedFile::Append(std::string_view bytes, std::string& error) {
     return true;
 }
 
-bool PreparedFile::Finish(bool flush, std::string& error) {
-    if (fd_ < 0) {
-        error = Failure("it was never opened");
-        return false;
-    }
-    if (kind_ == Kind::kInPlace) {
-        _close(fd_);
-        fd_ = -1;
-        return true;
-    }
-    // The file stays open, and so held, until it is committed.
-    if (flush && !FlushFileBuffers(HandleOf(fd_))) {
-        error =
-            Failure("its bytes could not be flushed to the disk: " + WindowsReason(GetLastError()));
-        Discard();
-        return false;
-    }
+bool PreparedFile::CloseInPlace(std::string&) {
+    _close(fd_);
+    fd_ = -1;
     return true;
 }
 
-bool PreparedFile::Commit(std::string& error) {
-    switch (kind_) {
-        case Kind::kNamedTemporary:
-            return CommitNamed(error);
-        case Kind::kInPlace:
-            kind_ = Kind::kNone;
-            return true;
-        case Kind::kUnnamed:
-        case Kind::kNone:
-            break;
+bool PreparedFile::FlushBytes(std::string& reason) {
+    if (!FlushFileBuffers(HandleOf(fd_))) {
+        reason = WindowsReason(GetLastError());
+        return false;
     }
-    error = Failure("it was not written");
-    return false;
+    return true;
 }
 
 bool PreparedFile::KeepWhatAppeared(std::string& error) {

@@ -10,7 +10,7 @@
 #include <unordered_set>
 
 #include "platform/path_text.h"
-#include "platform/temporary_names.h"
+#include "platform/temporary_file_calls.h"
 #include "platform/windows/wide_text.h"
 
 namespace cantrel {
@@ -25,15 +25,9 @@ const FILETIME kRunStart = [] {
     return now;
 }();
 
-struct Registry {
-    std::mutex mutex;
-    std::unordered_set<std::string> paths;
-};
+}  // namespace
 
-Registry& Live() {
-    static Registry registry;
-    return registry;
-}
+namespace temporary_calls {
 
 // Removes `path` if it is a file nobody has open that was written before
 // this run. A writer keeps its temporary open until it renames it, and an
@@ -83,11 +77,44 @@ std::vector<std::string> NamesStartingWith(const std::string& folder, const std:
     return names;
 }
 
+int CreateHeldFile(const std::string& path, unsigned /*mode*/) {
+    // CREATE_NEW never takes an existing name. Opened without sharing
+    // writes: that is what tells another run the file is being written.
+    const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        errno = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS
+                    ? EEXIST
+                    : ErrnoFromWindows(error);
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(file);
+        DeleteFileW(WidePath(path).c_str());
+        errno = EMFILE;
+    }
+    return fd;
+}
+
+void RemoveName(const std::string& path) {
+    DeleteFileW(WidePath(path).c_str());
+}
+
+}  // namespace temporary_calls
+
+namespace {
+
+using temporary_calls::Live;
+using temporary_calls::LiveFiles;
+
 BOOL WINAPI OnInterrupt(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
         return FALSE;
     }
-    Registry& live = Live();
+    LiveFiles& live = Live();
     // Kept locked: no temporary can be made after these are gone. The files
     // are open in other threads; they were opened to allow deletion, and go
     // when the process ends and closes them.
@@ -104,74 +131,6 @@ BOOL WINAPI OnInterrupt(DWORD event) {
 }
 
 }  // namespace
-
-int CreateTemporary(const std::string& folder, std::string_view name, unsigned /*mode*/,
-                    std::string& path) {
-    const std::string prefix = TemporaryPrefixFor(name);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        path = JoinPath(folder, prefix + RandomTemporarySuffix());
-        Registry& live = Live();
-        // Made and remembered in one step, so an interrupt either sees it or
-        // finds nothing on the disk. CREATE_NEW never takes an existing name.
-        std::lock_guard lock(live.mutex);
-        const HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
-                continue;
-            }
-            errno = ErrnoFromWindows(error);
-            return -1;
-        }
-        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDWR | _O_BINARY);
-        if (fd < 0) {
-            CloseHandle(file);
-            DeleteFileW(WidePath(path).c_str());
-            errno = EMFILE;
-            return -1;
-        }
-        live.paths.insert(path);
-        return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-void ForgetTemporary(const std::string& path) {
-    Registry& live = Live();
-    std::lock_guard lock(live.mutex);
-    live.paths.erase(path);
-}
-
-void RemoveTemporary(const std::string& path) {
-    Registry& live = Live();
-    std::lock_guard lock(live.mutex);
-    DeleteFileW(WidePath(path).c_str());
-    live.paths.erase(path);
-}
-
-std::size_t RemoveStaleTemporaries(const std::string& folder, std::string_view name,
-                                   const std::vector<std::string>* sortedNames) {
-    const std::string prefix = TemporaryPrefixFor(name);
-    std::vector<std::string> found;
-    if (sortedNames != nullptr) {
-        for (auto it = std::lower_bound(sortedNames->begin(), sortedNames->end(), prefix);
-             it != sortedNames->end() && it->starts_with(prefix); ++it) {
-            found.push_back(*it);
-        }
-    } else {
-        found = NamesStartingWith(folder, prefix);
-    }
-    std::size_t removed = 0;
-    for (const std::string& candidate : found) {
-        if (IsTemporaryOf(candidate, name) && RemoveIfStale(JoinPath(folder, candidate))) {
-            ++removed;
-        }
-    }
-    return removed;
-}
 
 void RemoveTemporariesOnInterrupt() {
     // Windows calls the handler on a thread of its own, so no thread needs

@@ -24,6 +24,19 @@
 namespace cantrel {
 namespace {
 
+// Writes a file whole, replacing what is there unless the options say
+// otherwise; true once written.
+bool WriteWhole(const std::string& path, std::string_view bytes, std::string& error,
+                const WriteOptions& options = {}) {
+    return WriteFileDurably(path, bytes, options, error) == WriteOutcome::kWritten;
+}
+
+// Writes a file up to the moment it takes its name.
+bool Prepare(PreparedFile& file, const std::string& path, std::string_view bytes,
+             const WriteOptions& options, std::string& error) {
+    return file.Begin(path, options, error) && file.Append(bytes, error) && file.Finish(error);
+}
+
 namespace fs = std::filesystem;
 using testing::FailWithEio;
 using testing::NamesIn;
@@ -47,8 +60,8 @@ TEST(ReplaceFileContentsTest, WritesNewAndReplacesOldCompletely) {
     TempFolder folder;
     std::string error;
     std::string target = folder.PathOf("out.lrc");
-    ASSERT_TRUE(ReplaceFileContents(target, "a much longer first version", error)) << error;
-    ASSERT_TRUE(ReplaceFileContents(target, "short", error)) << error;
+    ASSERT_TRUE(WriteWhole(target, "a much longer first version", error)) << error;
+    ASSERT_TRUE(WriteWhole(target, "short", error)) << error;
     EXPECT_EQ(ReadBytes(target), "short");
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"out.lrc"});  // nothing beside it
 }
@@ -84,7 +97,7 @@ TEST(ReplaceFileContentsTest, RefusesAndKeepsTheOldFile) {
         error.clear();
         WriteOptions options;
         options.deviceAllowed = c.deviceAllowed;
-        EXPECT_FALSE(ReplaceFileContents(c.path, "new bytes", error, options)) << c.path;
+        EXPECT_FALSE(WriteWhole(c.path, "new bytes", error, options)) << c.path;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.path << ": " << error;
     }
     EXPECT_EQ(ReadBytes(readOnly), "keep me");
@@ -97,7 +110,7 @@ TEST(ReplaceFileContentsTest, KeepsASymbolicLinkAndReplacesItsTarget) {
     std::string error;
     std::string real = folder.Write("real.lrc", "old");
     fs::create_symlink("real.lrc", folder.Path() / "link.lrc");
-    ASSERT_TRUE(ReplaceFileContents(folder.PathOf("link.lrc"), "new", error)) << error;
+    ASSERT_TRUE(WriteWhole(folder.PathOf("link.lrc"), "new", error)) << error;
     EXPECT_TRUE(fs::is_symlink(folder.Path() / "link.lrc"));
     EXPECT_EQ(ReadBytes(real), "new");
 }
@@ -113,7 +126,7 @@ TEST(ReplaceFileContentsTest, KeepsTheOwnerGroupAndModeOfTheReplacedFile) {
         ASSERT_EQ(::chown(target.c_str(), 1234, 5678), 0);
         ASSERT_EQ(::chmod(target.c_str(), 02640), 0);
     }
-    ASSERT_TRUE(ReplaceFileContents(target, "new", error)) << error;
+    ASSERT_TRUE(WriteWhole(target, "new", error)) << error;
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 02640u);
@@ -129,7 +142,7 @@ TEST(ReplaceFileContentsTest, ReplacesAFileWhoseNameTakesTheWholeLimit) {
     std::string error;
     const std::string name = std::string(251, 'n') + ".lrc";  // 255 bytes
     const std::string target = folder.Write(name, "old");
-    ASSERT_TRUE(ReplaceFileContents(target, "new", error)) << error;
+    ASSERT_TRUE(WriteWhole(target, "new", error)) << error;
     EXPECT_EQ(ReadBytes(target), "new");
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{name});
 }
@@ -141,7 +154,7 @@ TEST(ReplaceFileContentsTest, AFailedFlushKeepsTheOldFileAndSaysSo) {
     calls.fsync = FailWithEio;
     CallsInPlace failing(calls);
     std::string error;
-    EXPECT_FALSE(ReplaceFileContents(target, "new", error));
+    EXPECT_FALSE(WriteWhole(target, "new", error));
     EXPECT_NE(error.find("could not be flushed to the disk: Input/output error"), std::string::npos)
         << error;
     EXPECT_EQ(ReadBytes(target), "old");
@@ -219,7 +232,7 @@ TEST(PreparedFileTest, ANewFileAppearsOnlyWhenCommitted) {
     const std::string target = folder.PathOf("new.lrc");
     {
         PreparedFile file;
-        ASSERT_TRUE(file.Prepare(target, "complete", {}, false, error)) << error;
+        ASSERT_TRUE(Prepare(file, target, "complete", {}, error)) << error;
         EXPECT_FALSE(fs::exists(target));
         ASSERT_TRUE(file.Commit(error)) << error;
     }
@@ -227,7 +240,7 @@ TEST(PreparedFileTest, ANewFileAppearsOnlyWhenCommitted) {
     {
         // Never committed: nothing is left behind, the old file stays.
         PreparedFile file;
-        ASSERT_TRUE(file.Prepare(target, "abandoned", {}, false, error)) << error;
+        ASSERT_TRUE(Prepare(file, target, "abandoned", {}, error)) << error;
     }
     EXPECT_EQ(ReadBytes(target), "complete");
     EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"new.lrc"});
@@ -235,7 +248,7 @@ TEST(PreparedFileTest, ANewFileAppearsOnlyWhenCommitted) {
     // Made by someone else between preparing and committing: replaced.
     const std::string raced = folder.PathOf("raced.lrc");
     PreparedFile file;
-    ASSERT_TRUE(file.Prepare(raced, "ours", {}, false, error)) << error;
+    ASSERT_TRUE(Prepare(file, raced, "ours", {}, error)) << error;
     folder.Write("raced.lrc", "theirs");
     ASSERT_TRUE(file.Commit(error)) << error;
     EXPECT_EQ(ReadBytes(raced), "ours");
@@ -267,9 +280,9 @@ TEST(PreparedFileTest, AFileMadeMeanwhileIsKeptOnEveryKindOfFileSystem) {
         keep.existing = ExistingTarget::kKeepUnlessEmpty;
 
         PreparedFile raced;
-        ASSERT_TRUE(raced.Prepare(folder.PathOf("raced.lrc"), "ours", keep, false, error)) << error;
+        ASSERT_TRUE(Prepare(raced, folder.PathOf("raced.lrc"), "ours", keep, error)) << error;
         PreparedFile alone;
-        ASSERT_TRUE(alone.Prepare(folder.PathOf("alone.lrc"), "ours", keep, false, error)) << error;
+        ASSERT_TRUE(Prepare(alone, folder.PathOf("alone.lrc"), "ours", keep, error)) << error;
         folder.Write("raced.lrc", "theirs");
         ASSERT_TRUE(raced.Commit(error)) << kind.what << ": " << error;
         ASSERT_TRUE(alone.Commit(error)) << kind.what << ": " << error;
@@ -291,7 +304,7 @@ TEST(PreparedFileTest, AnEmptyOutputFilledInMeanwhileIsKept) {
     keep.existing = ExistingTarget::kKeepUnlessEmpty;
 
     PreparedFile file;
-    ASSERT_TRUE(file.Prepare(target, "written again", keep, false, error)) << error;
+    ASSERT_TRUE(Prepare(file, target, "written again", keep, error)) << error;
     EXPECT_FALSE(file.ReplacesContents());  // nothing old to wait for
     {
         // Filled in by hand, in place, while the batch ran.
@@ -304,7 +317,7 @@ TEST(PreparedFileTest, AnEmptyOutputFilledInMeanwhileIsKept) {
     // Still empty at the commit: written.
     const std::string other = folder.Write("other.lrc", "");
     PreparedFile again;
-    ASSERT_TRUE(again.Prepare(other, "written again", keep, false, error)) << error;
+    ASSERT_TRUE(Prepare(again, other, "written again", keep, error)) << error;
     ASSERT_TRUE(again.Commit(error)) << error;
     EXPECT_FALSE(again.KeptExisting());
     EXPECT_EQ(ReadBytes(other), "written again");
@@ -343,9 +356,9 @@ TEST(PreparedFileTest, AnotherRunsClaimOrEmptyOutputIsLeftToIt) {
         WriteOptions keepUnlessEmpty;
         keepUnlessEmpty.existing = ExistingTarget::kKeepUnlessEmpty;
         PreparedFile first;
-        ASSERT_TRUE(first.Prepare(target, "first run", keepUnlessEmpty, false, error)) << error;
+        ASSERT_TRUE(Prepare(first, target, "first run", keepUnlessEmpty, error)) << error;
         PreparedFile late;  // began before the first run's commit, commits during it
-        ASSERT_TRUE(late.Prepare(target, "second run", keepUnlessEmpty, false, error)) << error;
+        ASSERT_TRUE(Prepare(late, target, "second run", keepUnlessEmpty, error)) << error;
 
         std::vector<std::string> seen;
         beforeNextRename = [&] {

@@ -67,10 +67,15 @@ TEST(TemporaryFilesTest, OnlyTemporariesOfAKilledRunAreRemoved) {
 #endif
     EXPECT_EQ(NamesIn(folder), left);
 
-    // The same through a listing the caller already has.
-    std::vector<std::string> names = NamesIn(folder);
-    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "song.lrc", &names), 1u);  // held
-    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "other.lrc", &names), 1u);
+    // A listing the caller already has tells whether there is anything to
+    // sweep: names that only look alike do not count.
+    EXPECT_TRUE(ListsTemporaryOf(left, "song.lrc"));
+    EXPECT_TRUE(ListsTemporaryOf(left, "other.lrc"));
+    EXPECT_FALSE(ListsTemporaryOf(left, "third.lrc"));
+    EXPECT_FALSE(
+        ListsTemporaryOf({".song.lrc.20240101", ".song.lrc.cantrel-tmp-k3x9q2"}, "song.lrc"));
+    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "song.lrc"), 1u);  // was held
+    EXPECT_EQ(RemoveStaleTemporaries(folder.Path().string(), "other.lrc"), 1u);
 
     // A name at the limit has its temporaries cut to fit.
     const std::string longName = std::string(251, 'n') + ".lrc";

@@ -13,6 +13,13 @@
 namespace cantrel {
 namespace {
 
+// Writes a file whole, replacing what is there unless the options say
+// otherwise; true once written.
+bool WriteWhole(const std::string& path, std::string_view bytes, std::string& error,
+                const WriteOptions& options = {}) {
+    return WriteFileDurably(path, bytes, options, error) == WriteOutcome::kWritten;
+}
+
 // Paths past the classic limit of 260 characters, with a non-ASCII name
 // on the way, are written, read and replaced like any other.
 TEST(LongPathTest, FilesBeyondTheClassicLimitAreWrittenReadAndReplaced) {
@@ -28,8 +35,8 @@ TEST(LongPathTest, FilesBeyondTheClassicLimitAreWrittenReadAndReplaced) {
 
     const std::string lyrics = deep + "\\song.lrc";
     std::string error;
-    ASSERT_TRUE(ReplaceFileContents(lyrics, "first", error)) << error;
-    ASSERT_TRUE(ReplaceFileContents(lyrics, "second", error)) << error;
+    ASSERT_TRUE(WriteWhole(lyrics, "first", error)) << error;
+    ASSERT_TRUE(WriteWhole(lyrics, "second", error)) << error;
     EXPECT_TRUE(IsExistingFile(lyrics));
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(lyrics, bytes, error)) << error;
@@ -40,8 +47,7 @@ TEST(LongPathTest, FilesBeyondTheClassicLimitAreWrittenReadAndReplaced) {
     EXPECT_EQ(bytes, "second");
 
     const std::string kas = deep + "\\song.KAS";
-    ASSERT_TRUE(ReplaceFileContents(kas, testing::KasBytes({{0.2, "ab"}, {1.0, "cd"}}), error))
-        << error;
+    ASSERT_TRUE(WriteWhole(kas, testing::KasBytes({{0.2, "ab"}, {1.0, "cd"}}), error)) << error;
     std::unique_ptr<KasFileSource> source = KasFileSource::Open(kas, error);
     ASSERT_NE(source, nullptr) << error;
     EXPECT_FALSE(source->HoldsNoRecords());
