@@ -15,6 +15,36 @@ std::string CannotReadKas(const std::string& path, int error) {
            ".";
 }
 
+std::unique_ptr<KasFileSource> KasFileSource::Open(const std::string& path, std::string& error) {
+    if (path.empty()) {
+        error = "No karaoke file is open.";
+        return nullptr;
+    }
+    int fd = -1;
+    std::uint64_t size = 0;
+    int reason = 0;
+    switch (OpenRegularFile(path, fd, size, reason)) {
+        case OpenedForReading::kOpened:
+            return std::unique_ptr<KasFileSource>(new KasFileSource(fd, size));
+        case OpenedForReading::kFolder:
+            error = "Cannot read the karaoke file \"" + path + "\": it is a folder.";
+            return nullptr;
+        case OpenedForReading::kNotAFile:
+            error = "Cannot read the karaoke file \"" + path + "\": it is not a normal file.";
+            return nullptr;
+        case OpenedForReading::kFailed:
+            break;
+    }
+    error = CannotReadKas(path, reason);
+    return nullptr;
+}
+
+KasFileSource::~KasFileSource() {
+    if (fd_ >= 0) {
+        CloseRegularFile(fd_);
+    }
+}
+
 bool KasFileSource::AtEnd() {
     return failed_ || size_ - position_ < kKasRecordSize;
 }

@@ -17,7 +17,6 @@
 #include "platform/disk_flush.h"
 #include "platform/file_system_calls.h"
 #include "platform/path_text.h"
-#include "platform/stream_names.h"
 #include "platform/temporary_files.h"
 
 namespace cantrel {
@@ -177,92 +176,57 @@ void PreparedFile::Discard() {
     kind_ = Kind::kNone;
 }
 
-bool PreparedFile::Open(const WriteOptions& options, std::string& error) {
-    const std::string& path = shownPath_;
-    if (const std::optional<int> stream = StreamDescriptor(path)) {
-        return OpenStream(*stream, error);
-    }
-
-    // One look at the target decides everything below. A missing folder is
-    // reported when the file cannot be made there.
+bool PreparedFile::LookAtTarget(bool devices, Look& look, std::string& reason) const {
     struct stat info {};
-    bool exists = false;
-    if (!options.knownAbsent) {
-        if (::lstat(path.c_str(), &info) == 0) {
-            exists = true;
-        } else if (errno != ENOENT && errno != ENOTDIR) {
-            error = Failure(Reason(errno));
+    if (::lstat(shownPath_.c_str(), &info) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            reason = Reason(errno);
             return false;
         }
+        return true;  // missing
     }
-    if (exists && S_ISLNK(info.st_mode)) {
-        // The link stays; what it leads to is what gets written.
-        struct stat destination {};
-        if (::stat(path.c_str(), &destination) == 0) {
-            target_ = ResolveLinks(fs::path(path)).string();
-            info = destination;
-        } else if (errno == ENOENT) {
-            // Even where replacing is allowed: the link was made to lead
-            // somewhere else, and a file made at its end would turn up in a
-            // place nobody asked for.
-            error = Failure("it is a symbolic link to a file that does not exist");
-            return false;
-        } else {
-            error = Failure(Reason(errno));
-            return false;
+    if (S_ISLNK(info.st_mode)) {
+        if (::stat(shownPath_.c_str(), &info) != 0) {
+            if (errno != ENOENT) {
+                reason = Reason(errno);
+                return false;
+            }
+            look.kind = Look::Kind::kBrokenLink;
+            return true;
         }
+        look.destination = ResolveLinks(fs::path(shownPath_)).string();
     }
-    if (exists) {
-        if (S_ISDIR(info.st_mode)) {
-            error = Failure("it is a folder");
-            return false;
-        }
-        if (S_ISCHR(info.st_mode) && options.deviceAllowed) {
-            return OpenInPlace(error);
-        }
-        if (!S_ISREG(info.st_mode)) {
-            // Never opened: a pipe with no reader would block the open.
-            error =
-                Failure(std::string("it is ") + WhatItIs(info.st_mode) + ", not a regular file");
-            return false;
-        }
-        if (existing_ == ExistingTarget::kKeep ||
-            (existing_ == ExistingTarget::kKeepUnlessEmpty && info.st_size > 0)) {
-            keptExisting_ = true;
-            return false;
-        }
+    if (S_ISDIR(info.st_mode)) {
+        look.kind = Look::Kind::kFolder;
+    } else if (S_ISCHR(info.st_mode) && devices) {
+        look.kind = Look::Kind::kDevice;
+    } else if (!S_ISREG(info.st_mode)) {
+        look.kind = Look::Kind::kOther;
+        look.what = WhatItIs(info.st_mode);
+    } else {
+        look.kind = Look::Kind::kRegular;
+        const std::string& file = look.destination.empty() ? shownPath_ : look.destination;
+        look.size = static_cast<std::uint64_t>(info.st_size);
+        look.device = info.st_dev;
+        look.inode = info.st_ino;
+        look.mode = info.st_mode & 07777;
+        look.owner = info.st_uid;
+        look.group = info.st_gid;
         // The owner's bits decide for the owner, and root may write anything
         // that has a write bit at all; only for others must the system be
         // asked.
         const uid_t user = ::geteuid();
-        if ((info.st_mode & 0222) == 0 ||
-            (user != 0 && (user == info.st_uid ? (info.st_mode & S_IWUSR) == 0
-                                               : ::access(target_.c_str(), W_OK) != 0))) {
-            error = Failure("the file is read-only");
-            return false;
-        }
-        if (info.st_size == 0 && HeldByAWriter(target_)) {
-            // Another run's claim on the name, its output still to come: it
-            // is no empty output to fill, and replacing it would only have
-            // that run's file replace ours a moment later.
-            if (existing_ != ExistingTarget::kReplace) {
-                keptExisting_ = true;
-                return false;
-            }
-            error = Failure("another run is writing it right now");
-            return false;
-        }
-        onlyIfStillEmpty_ = existing_ == ExistingTarget::kKeepUnlessEmpty;
-        emptyDevice_ = info.st_dev;
-        emptyInode_ = info.st_ino;
-        targetExisted_ = true;
-        replacesContents_ = info.st_size > 0;
-        mode_ = info.st_mode & 07777;
-    } else {
-        mode_ = CreationMode();
+        look.readOnly = (info.st_mode & 0222) == 0 ||
+                        (user != 0 && (user == info.st_uid ? (info.st_mode & S_IWUSR) == 0
+                                                           : ::access(file.c_str(), W_OK) != 0));
+        look.heldByAWriter = info.st_size == 0 && HeldByAWriter(file);
     }
-    folder_ = FolderOf(target_);
+    return true;
+}
 
+bool PreparedFile::OpenReplacement(const Look& look, std::string& error) {
+    const bool exists = look.kind == Look::Kind::kRegular;
+    mode_ = exists ? look.mode : CreationMode();
     if (!exists && Calls().unnamedFiles) {
         // A file with no name yet, given its name once complete: nothing
         // half-written can ever be seen under the target's name.
@@ -283,8 +247,8 @@ bool PreparedFile::Open(const WriteOptions& options, std::string& error) {
         // The replaced file keeps its owner, group and mode, as in an editor:
         // the owner where the system allows it (root, or a group the user is
         // in), then the mode, since a change of owner clears set-id bits.
-        if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
-            if (::fchown(fd_, info.st_uid, info.st_gid) != 0) {
+        if (look.owner != ::geteuid() || look.group != ::getegid()) {
+            if (::fchown(fd_, look.owner, look.group) != 0) {
                 // Not allowed: the file becomes the user's, as an editor's
                 // would.
             }

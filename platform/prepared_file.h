@@ -85,18 +85,41 @@ class PreparedFile {
     const DiskFlusher::Place& FlushPlace() const { return place_; }
 
   private:
-    // What each system does its own way.
-    // Looks at the target and opens the file that takes its place.
+    // What one look at the target found.
+    struct Look {
+        enum class Kind { kMissing, kRegular, kFolder, kDevice, kOther, kBrokenLink };
+        Kind kind = Kind::kMissing;
+        std::string what;         // kOther: "a named pipe", "a socket", "a device"
+        std::string destination;  // where a link leads, when the target is one
+        std::uint64_t size = 0;
+        std::uint64_t device = 0;  // which file it is: device and inode (on
+        std::uint64_t inode = 0;   // Windows, volume serial and file index)
+        bool readOnly = false;
+        bool heldByAWriter = false;  // an empty file another run is writing
+        unsigned mode = 0;           // what the replacing file keeps of it
+        unsigned owner = 0;
+        unsigned group = 0;
+    };
+
+    // The decision, the same everywhere: what the look found, and the
+    // options, say whether the target is written, kept or refused.
     bool Open(const WriteOptions& options, std::string& error);
+
+    // What each system does its own way.
+    // A character device counts only where one may be written (`devices`).
+    bool LookAtTarget(bool devices, Look& look, std::string& reason) const;
+    // Opens the file that takes the target's place once complete, like the
+    // file it replaces where there is one.
+    bool OpenReplacement(const Look& look, std::string& error);
+    bool OpenInPlace(std::string& error);
+    // Writes to a descriptor this program holds, where it stands.
+    bool OpenStream(int descriptor, std::string& error);
     // Puts the bytes written so far on the disk; false with the system's
     // reason.
     bool FlushBytes(std::string& reason);
     // Closes a device or stream written in place; false with the reason.
     bool CloseInPlace(std::string& reason);
     void Discard();
-    bool OpenInPlace(std::string& error);
-    // Writes to a descriptor this program holds, where it stands.
-    bool OpenStream(int descriptor, std::string& error);
     std::string CreationFailure(int reason) const;
     bool CommitUnnamed(std::string& error);
     bool CommitNamed(std::string& error);

@@ -2,6 +2,7 @@
 
 #include "platform/path_text.h"
 #include "platform/prepared_file.h"
+#include "platform/stream_names.h"
 #include "platform/temporary_files.h"
 
 // The write protocol, the same on every system: what is looked at, cleaned
@@ -109,6 +110,72 @@ bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, s
         return false;
     }
     return true;
+}
+
+bool PreparedFile::Open(const WriteOptions& options, std::string& error) {
+    if (const std::optional<int> stream = StreamDescriptor(shownPath_)) {
+        return OpenStream(*stream, error);
+    }
+    // One look at the target decides everything below. A missing folder is
+    // reported when the file cannot be made there.
+    Look look;
+    std::string reason;
+    if (!options.knownAbsent && !LookAtTarget(options.deviceAllowed, look, reason)) {
+        error = Failure(reason);
+        return false;
+    }
+    if (!look.destination.empty()) {
+        target_ = look.destination;  // the link stays; what it leads to is written
+    }
+    switch (look.kind) {
+        case Look::Kind::kMissing:
+        case Look::Kind::kRegular:
+            break;
+        case Look::Kind::kBrokenLink:
+            // Even where replacing is allowed: the link was made to lead
+            // somewhere else, and a file made at its end would turn up in a
+            // place nobody asked for.
+            error = Failure("it is a symbolic link to a file that does not exist");
+            return false;
+        case Look::Kind::kFolder:
+            error = Failure("it is a folder");
+            return false;
+        case Look::Kind::kDevice:
+            return OpenInPlace(error);
+        case Look::Kind::kOther:
+            // Never opened: a pipe with no reader would block the open.
+            error = Failure("it is " + look.what + ", not a regular file");
+            return false;
+    }
+    if (look.kind == Look::Kind::kRegular) {
+        if (existing_ == ExistingTarget::kKeep ||
+            (existing_ == ExistingTarget::kKeepUnlessEmpty && look.size > 0)) {
+            keptExisting_ = true;
+            return false;
+        }
+        if (look.readOnly) {
+            error = Failure("the file is read-only");
+            return false;
+        }
+        if (look.size == 0 && look.heldByAWriter) {
+            // Another run's claim on the name, its output still to come: it
+            // is no empty output to fill, and replacing it would only have
+            // that run's file replace ours a moment later.
+            if (existing_ != ExistingTarget::kReplace) {
+                keptExisting_ = true;
+                return false;
+            }
+            error = Failure("another run is writing it right now");
+            return false;
+        }
+        onlyIfStillEmpty_ = existing_ == ExistingTarget::kKeepUnlessEmpty;
+        emptyDevice_ = look.device;
+        emptyInode_ = look.inode;
+        targetExisted_ = true;
+        replacesContents_ = look.size > 0;
+    }
+    folder_ = FolderOf(target_);
+    return OpenReplacement(look, error);
 }
 
 bool PreparedFile::Finish(std::string& error) {

@@ -1,10 +1,10 @@
 #include <io.h>
 
-#include <cstring>
-#include <iostream>
+#include <cstdio>
+#include <string>
+#include <vector>
 
-#include "cli/cli_app.h"
-#include "cli/descriptor_output.h"
+#include "cli/standard_output_run.h"
 #include "cli/windows/console.h"
 #include "platform/temporary_files.h"
 
@@ -18,15 +18,5 @@ int wmain(int argc, wchar_t** argv) {
         pointers.push_back(argument.c_str());
     }
     pointers.push_back(nullptr);
-    cantrel::DescriptorOutput out(_fileno(stdout));
-    int status = cantrel::RunCli(argc, pointers.data(), out.Stream(), std::cerr);
-    if (!out.Flush()) {
-        // A full disk or a closed pipe: what was asked for was not delivered.
-        std::cerr << "Error: cannot write to standard output: "
-                  << (out.Error() != 0 ? std::strerror(out.Error()) : "the stream failed") << ".\n";
-        if (status == cantrel::kExitOk) {
-            status = cantrel::kExitFailed;
-        }
-    }
-    return status;
+    return cantrel::RunOnStandardOutput(argc, pointers.data(), _fileno(stdout));
 }

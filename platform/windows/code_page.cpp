@@ -8,13 +8,12 @@
 #include <cstring>
 
 #include "platform/path_text.h"
+#include "platform/single_byte_codec.h"
 #include "platform/utf8_codec.h"
 
 namespace cantrel {
 
 namespace {
-
-constexpr char16_t kReplacement = 0xFFFD;
 
 // The names the Linux build takes for the usual pages, as Windows numbers
 // them. Names compare as ICU compares them: case, "-", "_" and blanks aside.
@@ -80,71 +79,21 @@ bool PageFor(const std::string& name, UINT& codePage) {
            GetCPInfo(codePage, &info);
 }
 
-char32_t CharacterAt(std::u16string_view text, std::size_t index) {
-    const char16_t unit = text[index];
-    if ((unit & 0xFC00) == 0xD800 && index + 1 < text.size() &&
-        (text[index + 1] & 0xFC00) == 0xDC00) {
-        return 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
-               (text[index + 1] - 0xDC00);
-    }
-    return unit;
-}
-
 const wchar_t* AsWide(const char16_t* text) {
     return reinterpret_cast<const wchar_t*>(text);
 }
 
-// A one-byte page as two tables built once from the system's own mapping:
-// every byte maps to one character and back, and encoding takes only the
-// characters some byte decodes to, so nothing is ever written as a
-// look-alike ("best fit") or as "?".
-class SingleByteCodePage final : public TextCodec {
-  public:
-    SingleByteCodePage(std::string name, UINT codePage) : name_(std::move(name)) {
-        encode_.fill(-1);
-        for (int byte = 0; byte < 256; ++byte) {
-            const char in = static_cast<char>(byte);
-            wchar_t out[2] = {};
-            const int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &in, 1, out, 2);
-            const char16_t c = n == 1 ? static_cast<char16_t>(out[0]) : kReplacement;
-            decode_[byte] = c;
-            if (c != kReplacement && encode_[c] < 0) {
-                encode_[c] = static_cast<int16_t>(byte);
-            }
-        }
+// The character of each byte, from the system's own mapping.
+ByteCharacters ByteCharactersOf(UINT codePage) {
+    ByteCharacters decode{};
+    for (int byte = 0; byte < 256; ++byte) {
+        const char in = static_cast<char>(byte);
+        wchar_t out[2] = {};
+        const int n = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, &in, 1, out, 2);
+        decode[byte] = n == 1 ? static_cast<char16_t>(out[0]) : kNoCharacter;
     }
-
-    const std::string& Name() const override { return name_; }
-
-    std::u16string Decode(std::string_view bytes) const override {
-        std::u16string text(bytes.size(), u'\0');
-        for (std::size_t k = 0; k < bytes.size(); ++k) {
-            text[k] = decode_[static_cast<unsigned char>(bytes[k])];
-        }
-        return text;
-    }
-
-    bool Encode(std::u16string_view text, std::string& out,
-                UnencodableCharacter& problem) const override {
-        const std::size_t start = out.size();
-        out.resize(start + text.size());
-        for (std::size_t k = 0; k < text.size(); ++k) {
-            const int16_t byte = encode_[text[k]];
-            if (byte < 0) {
-                out.resize(start + k);
-                problem = {k, CharacterAt(text, k)};
-                return false;
-            }
-            out[start + k] = static_cast<char>(byte);
-        }
-        return true;
-    }
-
-  private:
-    std::string name_;
-    std::array<char16_t, 256> decode_{};
-    std::array<int16_t, 65536> encode_{};
-};
+    return decode;
+}
 
 // Multi-byte pages (Shift-JIS, GBK, Big5, EUC-KR...) through the system's
 // calls; they keep no state, so one codec serves several threads.
@@ -234,7 +183,7 @@ std::unique_ptr<TextCodec> OpenCodePage(const std::string& name, std::string& er
     }
     CPINFO info{};
     if (GetCPInfo(codePage, &info) && info.MaxCharSize == 1) {
-        return std::make_unique<SingleByteCodePage>(name, codePage);
+        return MakeSingleByteCodec(name, ByteCharactersOf(codePage));
     }
     return std::make_unique<MultiByteCodePage>(name, codePage);
 }

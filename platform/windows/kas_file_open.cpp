@@ -4,46 +4,37 @@
 #include <cerrno>
 
 #include "platform/file_reading.h"
-#include "platform/kas_file_source.h"
 #include "platform/windows/open_file.h"
 
 namespace cantrel {
 
-std::unique_ptr<KasFileSource> KasFileSource::Open(const std::string& path, std::string& error) {
-    if (path.empty()) {
-        error = "No karaoke file is open.";
-        return nullptr;
-    }
-    const std::string quoted = "Cannot read the karaoke file \"" + path + "\": ";
+OpenedForReading OpenRegularFile(const std::string& path, int& fd, std::uint64_t& size,
+                                 int& reason) {
     OpenFile file = OpenForReading(path);
     if (file.kind == FileKind::kFolder) {
-        error = quoted + "it is a folder.";
-        return nullptr;
+        return OpenedForReading::kFolder;
     }
     if (!file) {
-        error = CannotReadKas(path, file.error);
-        return nullptr;
+        reason = file.error;
+        return OpenedForReading::kFailed;
     }
     if (file.kind != FileKind::kRegular) {
-        error = quoted + "it is not a normal file.";
-        return nullptr;
+        return OpenedForReading::kNotAFile;
     }
-    // The source keeps a C library descriptor, as on every system; the
-    // handle stays reachable through it for the reads below.
-    const std::uint64_t size = file.size;
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.handle), _O_RDONLY | _O_BINARY);
+    // A C library descriptor, as on every system; the handle stays
+    // reachable through it for the reads.
+    fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.handle), _O_RDONLY | _O_BINARY);
     if (fd < 0) {
-        error = CannotReadKas(path, EMFILE);
-        return nullptr;
+        reason = EMFILE;
+        return OpenedForReading::kFailed;
     }
+    size = file.size;
     file.Release();
-    return std::unique_ptr<KasFileSource>(new KasFileSource(fd, size));
+    return OpenedForReading::kOpened;
 }
 
-KasFileSource::~KasFileSource() {
-    if (fd_ >= 0) {
-        _close(fd_);
-    }
+void CloseRegularFile(int fd) {
+    _close(fd);
 }
 
 std::int64_t ReadFileAt(int fd, char* buffer, std::size_t size, std::uint64_t offset) {

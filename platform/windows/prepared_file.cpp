@@ -127,53 +127,40 @@ void PreparedFile::Discard() {
     kind_ = Kind::kNone;
 }
 
-bool PreparedFile::Open(const WriteOptions& options, std::string& error) {
-    const std::string& path = shownPath_;
-    if (options.deviceAllowed && IsCharacterDevice(path)) {
-        return OpenInPlace(error);
+bool PreparedFile::LookAtTarget(bool devices, Look& look, std::string& reason) const {
+    if (devices && IsCharacterDevice(shownPath_)) {
+        look.kind = Look::Kind::kDevice;
+        return true;
     }
-    // One look at the target decides everything below. A missing folder is
-    // reported when the file cannot be made there.
     Identity info;
-    bool exists = false;
-    if (!options.knownAbsent) {
-        DWORD lookError = ERROR_SUCCESS;
-        if (IdentityOf(path, info, lookError)) {
-            exists = true;
-        } else if (!IsMissing(lookError)) {
-            error = Failure(WindowsReason(lookError));
+    DWORD lookError = ERROR_SUCCESS;
+    if (!IdentityOf(shownPath_, info, lookError)) {
+        if (!IsMissing(lookError)) {
+            reason = WindowsReason(lookError);
             return false;
         }
+        return true;  // missing
     }
-    if (exists && (info.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        // A link stays; what it leads to is what gets written.
-        target_ = FinalPath(path);
+    if ((info.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        look.destination = FinalPath(shownPath_);
     }
-    if (exists) {
-        if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-            error = Failure("it is a folder");
-            return false;
-        }
-        if ((info.attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
-            error = Failure("it is a device, not a regular file");
-            return false;
-        }
-        if (existing_ == ExistingTarget::kKeep ||
-            (existing_ == ExistingTarget::kKeepUnlessEmpty && info.size > 0)) {
-            keptExisting_ = true;
-            return false;
-        }
-        if ((info.attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            error = Failure("the file is read-only");
-            return false;
-        }
-        onlyIfStillEmpty_ = existing_ == ExistingTarget::kKeepUnlessEmpty;
-        emptyDevice_ = info.volume;
-        emptyInode_ = info.index;
-        targetExisted_ = true;
-        replacesContents_ = info.size > 0;
+    if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        look.kind = Look::Kind::kFolder;
+    } else if ((info.attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+        look.kind = Look::Kind::kOther;
+        look.what = "a device";
+    } else {
+        look.kind = Look::Kind::kRegular;
+        look.size = info.size;
+        look.device = info.volume;
+        look.inode = info.index;
+        look.readOnly = (info.attributes & FILE_ATTRIBUTE_READONLY) != 0;
     }
-    folder_ = FolderOf(target_);
+    return true;
+}
+
+// The temporary gets the folder's default security, as a new file would.
+bool PreparedFile::OpenReplacement(const Look& /*look*/, std::string& error) {
     fd_ = CreateTemporary(folder_, NameOf(target_), 0, temporary_);
     if (fd_ < 0) {
         error = CreationFailure(errno);
@@ -181,6 +168,18 @@ bool PreparedFile::Open(const WriteOptions& options, std::string& error) {
         return false;
     }
     kind_ = Kind::kNamedTemporary;
+    return true;
+}
+
+bool PreparedFile::OpenStream(int descriptor, std::string& error) {
+    // A copy of the descriptor, so the file's close leaves the stream open.
+    fd_ = _dup(descriptor);
+    if (fd_ < 0) {
+        error = Failure(Reason(errno));
+        return false;
+    }
+    kind_ = Kind::kInPlace;
+    folder_.clear();
     return true;
 }
 
