@@ -14,6 +14,7 @@
 #include "batch/replace_committer.h"
 #include "platform/disk_flush.h"
 #include "platform/native_path.h"
+#include "platform/path_text.h"
 #include "platform/prepared_file.h"
 #include "platform/process_limits.h"
 
@@ -54,29 +55,19 @@ bool MakeFolders(const std::filesystem::path& folder, DiskFlusher& flusher, std:
 bool MakeOutputFolders(const ConversionRequest& request, DiskFlusher& flusher,
                        std::string& madeFolder, std::string& error) {
     for (const auto& output : request.outputs) {
-        const std::size_t slash = output.second.rfind('/');
-        const std::string_view folder =
-            std::string_view(output.second).substr(0, slash == std::string::npos ? 0 : slash);
-        if (folder.empty() || folder == madeFolder) {
+        const std::string folder = FolderOf(output.second);
+        if (folder == madeFolder) {
             continue;
         }
         std::error_code ec;
         if (!MakeFolders(PathFromUtf8(folder), flusher, ec) &&
             !std::filesystem::is_directory(PathFromUtf8(folder))) {
-            error = "Cannot make the folder \"" + std::string(folder) + "\": " + ec.message() + ".";
+            error = "Cannot make the folder " + Quoted(folder) + ": " + ec.message() + ".";
             return false;
         }
         madeFolder = folder;
     }
     return true;
-}
-
-SongReport Failed(const std::string& kasPath, SongOutcome outcome, std::string message) {
-    SongReport song;
-    song.kasPath = kasPath;
-    song.outcome = outcome;
-    song.message = std::move(message);
-    return song;
 }
 
 // One worker: takes songs a few at a time, converts them, puts new outputs in
@@ -97,8 +88,8 @@ void Work(SongFeed& feed, const BatchOptions& options, const DocumentSettings& s
             const ConversionRequest& request = *fed.request;
             std::string error;
             if (options.outDir && !MakeOutputFolders(request, flusher, madeFolder, error)) {
-                finished.emplace_back(fed.index,
-                                      Failed(request.kasPath, SongOutcome::kWriteFailed, error));
+                finished.emplace_back(
+                    fed.index, FailedSong(request.kasPath, SongOutcome::kWriteFailed, error));
                 continue;
             }
             std::vector<PreparedFile> outputs;
@@ -109,8 +100,8 @@ void Work(SongFeed& feed, const BatchOptions& options, const DocumentSettings& s
                 // One song that cannot be handled (memory, say) never stops
                 // the batch.
                 outputs.clear();
-                song = Failed(request.kasPath, SongOutcome::kUnreadable,
-                              std::string("Cannot convert it: ") + problem.what() + ".");
+                song = FailedSong(request.kasPath, SongOutcome::kUnreadable,
+                                  std::string("Cannot convert it: ") + problem.what() + ".");
             }
             // New files take their names at once: at worst a power cut
             // leaves one empty, and an empty output is written again by the

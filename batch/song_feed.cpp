@@ -94,13 +94,18 @@ bool SongFeed::NextFew(std::size_t most, std::vector<FedSong>& songs) {
     return !songs.empty();
 }
 
+SongReport FailedSong(const std::string& kasPath, SongOutcome outcome, std::string message) {
+    SongReport song;
+    song.kasPath = kasPath;
+    song.outcome = outcome;
+    song.message = std::move(message);
+    return song;
+}
+
 FedSong SongFeed::Refuse(const std::string& path, SongOutcome outcome, std::string message) {
     FedSong song;
     song.index = nextIndex_++;
-    song.refused.emplace();
-    song.refused->kasPath = path;
-    song.refused->outcome = outcome;
-    song.refused->message = std::move(message);
+    song.refused = FailedSong(path, outcome, std::move(message));
     return song;
 }
 
@@ -180,8 +185,6 @@ std::optional<FedSong> SongFeed::NextLocked() {
 FedSong SongFeed::Plan(const std::string& kas, const std::string& relative,
                        std::unordered_set<std::string>& folderOutputs,
                        const std::optional<std::vector<std::string>>& present) {
-    FedSong song;
-    song.index = nextIndex_++;
     ConversionRequest request;
     request.kasPath = kas;
     request.overwrite = options_.overwrite;
@@ -197,11 +200,7 @@ FedSong SongFeed::Plan(const std::string& kas, const std::string& relative,
     if (severalPaths &&
         !songsSeen_.insert(Fingerprint(Utf8FromPath(PathFromUtf8(kas).lexically_normal())))
              .second) {
-        song.refused.emplace();
-        song.refused->kasPath = request.kasPath;
-        song.refused->outcome = SongOutcome::kSkipped;
-        song.refused->message = "Named more than once; converted once.";
-        return song;
+        return Refuse(kas, SongOutcome::kSkipped, "Named more than once; converted once.");
     }
     bool clash = false;
     for (const auto& output : request.outputs) {
@@ -211,12 +210,9 @@ FedSong SongFeed::Plan(const std::string& kas, const std::string& relative,
         }
     }
     if (clash) {
-        song.refused.emplace();
-        song.refused->kasPath = request.kasPath;
-        song.refused->outcome = SongOutcome::kWriteFailed;
-        song.refused->message = "Another song of this batch writes the same output (" +
-                                request.outputs.front().second + ").";
-        return song;
+        return Refuse(kas, SongOutcome::kWriteFailed,
+                      "Another song of this batch writes the same output (" +
+                          request.outputs.front().second + ").");
     }
     request.outputsAbsent =
         present &&
@@ -230,6 +226,8 @@ FedSong SongFeed::Plan(const std::string& kas, const std::string& relative,
         std::none_of(request.outputs.begin(), request.outputs.end(), [&](const auto& output) {
             return ListsTemporaryOf(*present, NameOf(output.second));
         });
+    FedSong song;
+    song.index = nextIndex_++;
     song.request = std::move(request);
     return song;
 }

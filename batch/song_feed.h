@@ -28,6 +28,9 @@ struct FedSong {
     std::optional<SongReport> refused;
 };
 
+// A song's report when it ends before it is converted.
+SongReport FailedSong(const std::string& kasPath, SongOutcome outcome, std::string message);
+
 // Hands out the songs of a batch one at a time, in a fixed order (each
 // folder's entries sorted by name, folders entered where they sort), walking
 // the folders as it goes: it holds the folders being walked, never the whole

@@ -98,33 +98,17 @@ double TagTime::Seconds() const {
     return SecondsOf(minutes, seconds, hundredths);
 }
 
-std::size_t TagMinuteDigits(std::u16string_view line) {
-    if (line.empty() || line[0] != u'[') {
-        return 0;
-    }
-    std::size_t end = 1;
-    while (end < line.size() && IsDigit(line[end])) {
-        ++end;
-    }
-    return end < line.size() && line[end] == u':' ? end - 1 : 0;
-}
-
 std::optional<TagTime> ReadWellFormedTag(std::u16string_view line) {
-    // Two minute digits take the ":" to the fourth place; the scan need look
-    // no further than that, however many digits follow.
-    if (line.size() < kTimeTagLength || TagMinuteDigits(line.substr(0, 4)) != 2 ||
-        line[6] != u'.' || line[9] != u']') {
+    // A player's tag with the two rules of the tags this program writes: two
+    // minute digits (the ":" in the fourth place) and two decimals (ten
+    // characters in all). Ten characters are all the reading needs to see,
+    // however many digits follow.
+    const std::optional<PlayerTag> tag =
+        ReadPlayerTag(line.substr(0, std::min(line.size(), kTimeTagLength)));
+    if (!tag || tag->length != kTimeTagLength || line[3] != u':') {
         return std::nullopt;
     }
-    for (std::size_t k : {4, 5, 7, 8}) {
-        if (!IsDigit(line[k])) {
-            return std::nullopt;
-        }
-    }
-    auto twoDigits = [&](std::size_t first) {
-        return (line[first] - u'0') * 10 + (line[first + 1] - u'0');
-    };
-    return TagTime{twoDigits(1), twoDigits(4), twoDigits(7)};
+    return TagTime{static_cast<int>(tag->minutes), tag->seconds, tag->hundredths};
 }
 
 std::optional<PlayerTag> ReadPlayerTag(std::u16string_view text) {

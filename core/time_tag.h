@@ -45,12 +45,6 @@ struct TagTime {
 // matter.
 std::optional<TagTime> ReadWellFormedTag(std::u16string_view line);
 
-// The number of digits between the "[" that opens `line` and the ":" right
-// after them; zero when the line does not start with "[", digits and ":".
-// Tags this program writes have two; an LRC file may hold more, for times of
-// 100 minutes or more. A well-formed tag starts with two.
-std::size_t TagMinuteDigits(std::u16string_view line);
-
 // A time tag as music players read one from an LRC file: "[", the minutes as
 // one or more digits, ":", two digits of seconds, ".", two or three digits,
 // "]". A third decimal is dropped, not rounded: players that show hundredths

@@ -39,9 +39,8 @@ bool IsExistingFile(const std::string& path) {
 namespace {
 
 bool IsHiddenName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
-    return start >= path.size() || path[start] == '.';
+    const std::string_view name = NameOf(path);
+    return name.empty() || name.front() == '.';
 }
 
 // Reads from an open file: `expected` bytes when its size is known (a

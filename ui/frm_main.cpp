@@ -188,6 +188,25 @@ bool IsRedo(const QKeyEvent& key) {
            (key.key() == Qt::Key_Z && pressed == (Qt::ControlModifier | Qt::ShiftModifier));
 }
 
+// The row of labels under the buttons, left to right, in twips. Where each
+// one stands also tells the room free beside it: from the end of the label
+// before it to the start of the one after it (or the window's edge).
+struct LabelPlace {
+    const char* name;
+    const char* caption;
+    int left, top, width, height;
+    double points;
+};
+constexpr LabelPlace kLabelRow[] = {
+    {"lblLines", "0 Lines", 120, 600, 1515, 255, 9.75},
+    {"lblMatch", "0% Match", 1740, 600, 1575, 255, 9.75},
+    {"lblMsg", "No File Opened", 3420, 600, 1575, 255, 9.75},
+    {"lblAbout", "About", 5100, 600, 1575, 255, 9.75},
+    {"lblNotFound", "Tags Not Matched:", 6780, 660, 1695, 195, 8.25},
+};
+constexpr int kWindowWidth = 8475;
+constexpr int kWindowHeight = 6660;
+
 }  // namespace
 
 WindowHandle HandleOf(QWidget& window) {
@@ -198,7 +217,7 @@ FrmMain::FrmMain(FrmMainServices services, QWidget* parent)
     : QWidget(parent), services_(std::move(services)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ToQString(state_.Caption));
-    MakeFixedToolWindow(*this, 8475, 6660, false);
+    MakeFixedToolWindow(*this, kWindowWidth, kWindowHeight, false);
     setAcceptDrops(true);
     BuildControls();
     Refresh();
@@ -211,16 +230,22 @@ void FrmMain::BuildControls() {
     command3_ = MakeButton(*this, "Command3", "Export &LRC ...", 5100);
     command4_ = MakeButton(*this, "Command4", "Export &SNC ...", 6780);
 
-    lblLines_ = MakeLabel(*this, "lblLines", "0 Lines", 120, 600, 1515, 255, 9.75);
-    lblMatch_ = MakeLabel(*this, "lblMatch", "0% Match", 1740, 600, 1575, 255, 9.75);
-    lblMsg_ = MakeLabel(*this, "lblMsg", "No File Opened", 3420, 600, 1575, 255, 9.75);
-    lblAbout_ = MakeLabel(*this, "lblAbout", "About", 5100, 600, 1575, 255, 9.75);
+    QLabel* row[std::size(kLabelRow)];
+    for (std::size_t k = 0; k < std::size(kLabelRow); ++k) {
+        const LabelPlace& label = kLabelRow[k];
+        row[k] = MakeLabel(*this, label.name, label.caption, label.left, label.top, label.width,
+                           label.height, label.points);
+    }
+    lblLines_ = row[0];
+    lblMatch_ = row[1];
+    lblMsg_ = row[2];
+    lblAbout_ = row[3];
+    lblNotFound_ = row[4];
     lblAbout_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     SetTextColor(*lblAbout_, QColor(0, 0, 192));
     lblAbout_->setToolTip(QString::fromUtf8(kAboutText));
     lblAbout_->setCursor(Qt::PointingHandCursor);
     lblAbout_->installEventFilter(this);
-    lblNotFound_ = MakeLabel(*this, "lblNotFound", "Tags Not Matched:", 6780, 660, 1695, 195, 8.25);
     SetTextColor(*lblNotFound_, QColor(192, 0, 0));
 
     text1_ = new LyricsEditor(this);
@@ -778,30 +803,23 @@ void FrmMain::FitLabels() {
     // in a wider one, a label grows only as far as its text needs, into the
     // free room beside it, and the last one to the left, so that no caption
     // is cut.
-    struct Room {
-        QLabel* label;
-        QRect place;    // where the layout puts it, in twips
-        int leftmost;   // where the control before it ends
-        int rightmost;  // where the control after it starts
-    };
-    const Room rooms[] = {
-        {lblLines_, {120, 600, 1515, 255}, 0, 1740},
-        {lblMatch_, {1740, 600, 1575, 255}, 120 + 1515, 3420},
-        {lblMsg_, {3420, 600, 1575, 255}, 1740 + 1575, 5100},
-        {lblNotFound_, {6780, 660, 1695, 195}, 5100 + 1575, 8475},
-    };
+    QLabel* const row[] = {lblLines_, lblMatch_, lblMsg_, lblAbout_, lblNotFound_};
+    static_assert(std::size(row) == std::size(kLabelRow));
     const int dpi = logicalDpiY();
-    for (const Room& room : rooms) {
-        const QRect place =
-            TwipsRect(room.place.x(), room.place.y(), room.place.width(), room.place.height(), dpi);
-        const int needed = room.label->fontMetrics().horizontalAdvance(room.label->text()) + 2;
+    for (std::size_t k = 0; k < std::size(kLabelRow); ++k) {
+        const LabelPlace& at = kLabelRow[k];
+        const int leftmost = k == 0 ? 0 : kLabelRow[k - 1].left + kLabelRow[k - 1].width;
+        const int rightmost = k + 1 < std::size(kLabelRow) ? kLabelRow[k + 1].left : kWindowWidth;
+        const QRect place = TwipsRect(at.left, at.top, at.width, at.height, dpi);
+        QLabel* label = row[k];
+        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2;
         if (needed <= place.width()) {
-            room.label->setGeometry(place);
+            label->setGeometry(place);
             continue;
         }
-        const int grownRight = std::min(TwipsToPixels(room.rightmost, dpi), place.left() + needed);
-        const int left = std::max(TwipsToPixels(room.leftmost, dpi), grownRight - needed);
-        room.label->setGeometry(left, place.top(), grownRight - left, place.height());
+        const int grownRight = std::min(TwipsToPixels(rightmost, dpi), place.left() + needed);
+        const int left = std::max(TwipsToPixels(leftmost, dpi), grownRight - needed);
+        label->setGeometry(left, place.top(), grownRight - left, place.height());
     }
 }
 

@@ -66,6 +66,9 @@ TEST(ReadWellFormedTagTest, AcceptsOnlyDigitsAndMarksInTheirPlaces) {
         {u"[ 1:23.45]", std::nullopt},
         {u"[-1:23.45]", std::nullopt},
         {u"[1:23.456]", std::nullopt},
+        {u"[0:04.000]", std::nullopt},   // ten characters, but one minute digit
+        {u"[001:23.45]", std::nullopt},  // three minute digits
+        {u"[01:23.456]", std::nullopt},  // a player's tag, with thousandths
         {u"[100:00.00]", std::nullopt},  // as LRC files may hold
         {u"[01:23.4]", std::nullopt},
         {u"[01:23.45", std::nullopt},
@@ -96,29 +99,6 @@ TEST(ReadWellFormedTagTest, ReadsTheTimeAsTheLenientReaderDoes) {
         const std::optional<TagTime> time = ReadWellFormedTag(tag);
         ASSERT_TRUE(time.has_value());
         ASSERT_EQ(time->Seconds(), ReadTimeTag(tag)) << std::string(tag.begin(), tag.end());
-    }
-}
-
-TEST(TagMinuteDigitsTest, CountsTheDigitsBeforeTheColon) {
-    struct Case {
-        std::u16string line;
-        std::size_t digits;
-    };
-    const Case cases[] = {
-        {u"[01:23.45]", 2},
-        {u"[100:00.00]b", 3},
-        {u"[123456:", 6},
-        {u"[100:xy", 3},
-        {u"[1:", 1},
-        {u"[:00.00]", 0},
-        {u"[100", 0},
-        {u"[10a:", 0},
-        {u"x[100:00.00]", 0},
-        {u"[", 0},
-        {u"", 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(TagMinuteDigits(c.line), c.digits) << std::string(c.line.begin(), c.line.end());
     }
 }
 
