@@ -6,7 +6,7 @@
 
 #include "batch/song_feed.h"
 #include "document/document_settings.h"
-#include "document/song_conversion.h"
+#include "batch/song_conversion.h"
 
 namespace cantrel {
 

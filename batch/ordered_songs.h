@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "document/song_conversion.h"
+#include "batch/song_conversion.h"
 
 namespace cantrel {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "batch/ordered_songs.h"
-#include "document/song_conversion.h"
+#include "batch/song_conversion.h"
 #include "platform/disk_flush.h"
 
 namespace cantrel {

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "document/song_conversion.h"
+#include "batch/song_conversion.h"
 
 namespace cantrel {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "document/song_conversion.h"
+#include "batch/song_conversion.h"
 
 namespace cantrel {
 

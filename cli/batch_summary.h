@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "document/song_conversion.h"
+#include "batch/song_conversion.h"
 
 namespace cantrel {
 

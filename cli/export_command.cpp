@@ -7,7 +7,7 @@
 #include "cli/export_options.h"
 #include "cli/song_input.h"
 #include "document/export_encoding.h"
-#include "document/song_conversion.h"
+#include "document/output_guard.h"
 #include "document/unmatched_placement.h"
 #include "platform/files.h"
 #include "platform/native_path.h"

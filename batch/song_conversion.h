@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "document/document_settings.h"
 #include "document/export_choices.h"
 #include "document/export_encoding.h"
+#include "document/output_guard.h"
 #include "platform/disk_flush.h"
 #include "platform/prepared_file.h"
 
@@ -79,12 +79,6 @@ struct SongReport {
     std::int64_t placed = 0;
     std::int64_t taggedLines = 0;
 };
-
-// Whether `output` is, by any name or link, one of `inputs` (the song's KAS
-// file, its lyrics, an LRC file it was read from); empty paths are skipped.
-bool IsOneOfTheInputs(const std::string& output, std::initializer_list<std::string> inputs);
-// The sentence for such an output, which is never written.
-std::string WritesOverAnInput(const std::string& output);
 
 // Loads, matches, changes and writes one song exactly as the window would.
 // Outputs are prepared complete but not yet in place: the caller commits

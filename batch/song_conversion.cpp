@@ -1,4 +1,4 @@
-#include "document/song_conversion.h"
+#include "batch/song_conversion.h"
 
 #include <algorithm>
 
@@ -44,20 +44,6 @@ void SongReport::Unwrite(const std::string& path) {
                      [](const std::string& left) { return ExtensionOf(left) == ".lrc"; })) {
         lrcStartsUntimed = false;
     }
-}
-
-bool IsOneOfTheInputs(const std::string& output, std::initializer_list<std::string> inputs) {
-    for (const std::string& input : inputs) {
-        if (!input.empty() && IsSameFile(output, input)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string WritesOverAnInput(const std::string& output) {
-    return Quoted(output) +
-           " is a file this song was read from; an export never writes over its input.";
 }
 
 namespace {
