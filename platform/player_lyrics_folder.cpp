@@ -24,9 +24,9 @@ std::vector<std::size_t> CharacterStarts(const std::string& text) {
 
 }  // namespace
 
-std::optional<std::string> PlayerLyricsFolder(RegistryApi& registry) {
-    std::string command =
-        RegValueAsText(GetRegValue(registry, kHkeyClassesRoot, "elkas\\shell\\open\\command", ""));
+std::optional<std::string> PlayerLyricsFolder(RegistryReader& registry) {
+    std::string command = RegValueAsText(
+        GetRegValue(registry, RegRoot::kClassesRoot, "elkas\\shell\\open\\command", ""));
     std::vector<std::size_t> starts = CharacterStarts(command);
     if (starts.size() < kProgramPartLength) {
         return std::nullopt;

@@ -14,7 +14,7 @@ namespace cantrel {
 // characters (the program's file name and "%1") replaced by "lyrics\".
 // Characters, not bytes, so a non-ASCII program name cuts in the right place.
 // Nothing when no command is registered or it is shorter than 14 characters.
-std::optional<std::string> PlayerLyricsFolder(RegistryApi& registry);
+std::optional<std::string> PlayerLyricsFolder(RegistryReader& registry);
 
 // Where the open dialog should start: the player's lyrics folder on this
 // machine. Nothing when the player is not installed or its folder does not

@@ -1,74 +1,55 @@
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "platform/registry.h"
 
 namespace cantrel {
 
-// One value of a Wine registry file, held as RegQueryValueExA hands it out:
-// text types (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ) as UTF-8 with the NULs the
-// file holds, a REG_DWORD as its four bytes, anything else as raw bytes.
-struct WineRegValue {
-    std::string name;  // empty for the default value ("@")
-    std::uint32_t type = 0;
-    std::string data;
+// What the text of a Wine registry file (user.reg, system.reg) holds of one
+// value of one key, as Wine would answer after loading the file.
+struct WineRegLookup {
+    // The key is written in the file, or one below it is: Wine does not write
+    // keys that hold nothing but subkeys, yet they exist.
+    bool keyExists = false;
+    std::optional<RegValue> value;
 
-    bool operator==(const WineRegValue&) const = default;
+    bool operator==(const WineRegLookup&) const = default;
 };
 
-struct WineRegKey {
-    std::string name;  // escapes undone: Software\Classes\.txt
-    std::vector<WineRegValue> values;
-
-    bool operator==(const WineRegKey&) const = default;
-};
-
-// Reads the text of a Wine registry file (user.reg, system.reg). Never fails:
-// a file without the "WINE REGISTRY Version 2" header has no keys, a line that
-// cannot be read is skipped, and the values after a key line that cannot be
-// read belong to no key. A key named twice gathers the values of both, and a
-// value named twice keeps the later one, as loading it into Wine would.
-std::vector<WineRegKey> ParseWineRegistry(std::string_view text);
-
-// Names compare without regard to ASCII case, as Windows compares them.
-const WineRegKey* FindWineKey(const std::vector<WineRegKey>& keys, std::string_view name);
-const WineRegValue* FindWineValue(const WineRegKey& key, std::string_view name);
-
-// A key exists when it is written in the file or when one below it is: Wine
-// does not write keys that hold nothing but subkeys.
-bool WineKeyExists(const std::vector<WineRegKey>& keys, std::string_view name);
+// Only the lines that can answer are decoded, so nothing else in the file is
+// checked. A file without the "WINE REGISTRY Version 2" header has no keys, a
+// line that cannot be read is passed over, and the values after a key line
+// that cannot be read belong to no key. Key and value names (`key` as the file
+// names it, Software\Classes\...) compare without regard to ASCII case, as
+// Windows compares them. A key named twice gathers the values of both, and of
+// a value named twice the later counts, as loading the file into Wine would.
+WineRegLookup FindWineRegValue(std::string_view text, std::string_view key,
+                               std::string_view valueName);
 
 // The prefix Wine itself would use: $WINEPREFIX, else $HOME/.wine; nothing when
 // neither is set. The environment is passed in so the choice can be tested.
 std::optional<std::filesystem::path> WinePrefixFrom(const char* winePrefix, const char* home);
 std::optional<std::filesystem::path> WinePrefixFromEnvironment();
 
-// The registry of a Wine prefix, read through its files. Only HKEY_CLASSES_ROOT
-// is offered: a key there is looked up as Software\Classes\... first in
-// user.reg (the user's classes) and then in system.reg (the machine's), so a
-// user's registration wins. Files are read on every Open, so a handle shows
-// the registry as it was when the key was opened. Missing or unreadable files
-// have no keys.
-class WineRegistry : public RegistryApi {
+// The registry of a Wine prefix, read through its files on every read. A key
+// of HKEY_CLASSES_ROOT is looked up as Software\Classes\... first in user.reg
+// (the user's classes) and then in system.reg (the machine's), so a user's
+// registration wins; when the user's file has the key, its values are the
+// only ones. Missing or unreadable files have no keys.
+class WineRegistry : public RegistryReader {
   public:
-    explicit WineRegistry(std::filesystem::path prefix);
+    explicit WineRegistry(std::filesystem::path prefix) : prefix_(std::move(prefix)) {}
 
-    RegStatus Open(RegHandle root, const std::string& subKey, RegHandle& key) override;
-    RegStatus Query(RegHandle key, const std::string& valueName, std::uint32_t& type,
-                    std::uint8_t* data, std::uint32_t& size) override;
-    RegStatus Close(RegHandle key) override;
+    std::optional<RegValue> Read(RegRoot root, const std::string& subKey,
+                                 const std::string& valueName) override;
 
   private:
     std::filesystem::path prefix_;
-    std::map<RegHandle, WineRegKey> open_;
-    RegHandle nextHandle_ = 1;
 };
 
 }  // namespace cantrel

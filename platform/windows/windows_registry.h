@@ -4,17 +4,12 @@
 
 namespace cantrel {
 
-// The real registry, through its wide calls (RegOpenKeyExW,
-// RegQueryValueExW), offered in the ANSI shape the rest of the program
-// reads: key and value names, and text values, as UTF-8, and sizes of text
-// counted in UTF-8 bytes with the terminating NUL. Keys are opened for
-// reading only.
-class WindowsRegistry final : public RegistryApi {
+// The real registry, through its wide calls, with key and value names and
+// text values as UTF-8.
+class WindowsRegistry final : public RegistryReader {
   public:
-    RegStatus Open(RegHandle root, const std::string& subKey, RegHandle& key) override;
-    RegStatus Query(RegHandle key, const std::string& valueName, std::uint32_t& type,
-                    std::uint8_t* data, std::uint32_t& size) override;
-    RegStatus Close(RegHandle key) override;
+    std::optional<RegValue> Read(RegRoot root, const std::string& subKey,
+                                 const std::string& valueName) override;
 };
 
 }  // namespace cantrel

@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/player_lyrics_folder.h"
@@ -26,145 +25,49 @@ std::string Bytes(const char* text, std::size_t size) {
     return std::string(text, size);
 }
 
-// A registry with one key that writes down every call made to it.
-class RecordingRegistry : public RegistryApi {
+// Knows one value, the player's command, and nothing else, so a test also
+// sees that the question arrives as it was put.
+class CommandOnly : public RegistryReader {
   public:
-    static constexpr RegHandle kHandle = 77;
+    explicit CommandOnly(std::optional<RegValue> command) : command_(std::move(command)) {}
 
-    struct Value {
-        std::uint32_t type = 0;
-        std::string bytes;
-    };
-
-    bool keyExists = true;
-    std::map<std::string, Value> values;
-    bool failDataQuery = false;
-    // What a query with a buffer finds, when the value changed after its size was asked.
-    std::optional<std::string> changedBytes;
-    std::vector<std::string> calls;
-
-    RegStatus Open(RegHandle root, const std::string& subKey, RegHandle& key) override {
-        calls.push_back("open " + subKey);
-        key = (keyExists && root == kHkeyClassesRoot && subKey == kCommandKey) ? kHandle : 0;
-        return key != 0 ? kErrorSuccess : kErrorFileNotFound;
+    std::optional<RegValue> Read(RegRoot root, const std::string& subKey,
+                                 const std::string& valueName) override {
+        if (root == RegRoot::kClassesRoot && subKey == kCommandKey && valueName.empty()) {
+            return command_;
+        }
+        return std::nullopt;
     }
 
-    RegStatus Query(RegHandle key, const std::string& valueName, std::uint32_t& type,
-                    std::uint8_t* data, std::uint32_t& size) override {
-        calls.push_back(data == nullptr ? "size '" + valueName + "'"
-                                        : "data '" + valueName + "' " + std::to_string(size));
-        if (key != kHandle) {
-            return kErrorInvalidHandle;
-        }
-        auto found = values.find(valueName);
-        if (found == values.end()) {
-            return kErrorFileNotFound;
-        }
-        type = found->second.type;
-        std::string bytes = found->second.bytes;
-        if (data != nullptr) {
-            if (failDataQuery) {
-                return 5;  // ERROR_ACCESS_DENIED
-            }
-            bytes = changedBytes.value_or(bytes);
-            if (size < bytes.size()) {
-                size = static_cast<std::uint32_t>(bytes.size());
-                return kErrorMoreData;
-            }
-            std::memcpy(data, bytes.data(), bytes.size());
-        }
-        size = static_cast<std::uint32_t>(bytes.size());
-        return kErrorSuccess;
-    }
-
-    RegStatus Close(RegHandle key) override {
-        calls.push_back("close " + std::to_string(key));
-        return key == kHandle ? kErrorSuccess : kErrorInvalidHandle;
-    }
+  private:
+    std::optional<RegValue> command_;
 };
 
-TEST(GetRegValueTest, ReadsEachTypeWithTheSameSequenceOfCalls) {
+TEST(GetRegValueTest, TextEndsAtItsFirstNulAndNothingIsTheEmptyText) {
     struct Case {
         const char* what;
-        RecordingRegistry::Value stored;
+        std::optional<RegValue> stored;
+        const char* valueName;
         RegValue expected;
-        std::vector<std::string> calls;
     };
-    const std::vector<std::string> readAll = {"open elkas\\shell\\open\\command", "size ''",
-                                              "data '' 4", "close 77"};
     const Case cases[] = {
-        {"text ends at its first NUL",
-         {kRegSz, Bytes("C:\\x\0rest\0", 10)},
-         std::string("C:\\x"),
-         {"open elkas\\shell\\open\\command", "size ''", "data '' 10", "close 77"}},
-        {"text without a NUL is the whole buffer", {kRegSz, "abcd"}, std::string("abcd"), readAll},
-        {"empty text",
-         {kRegSz, Bytes("\0", 1)},
-         std::string(),
-         {"open elkas\\shell\\open\\command", "size ''", "data '' 1", "close 77"}},
-        {"number", {kRegDword, Bytes("\x2a\0\0\0", 4)}, 42, readAll},
-        {"negative number", {kRegDword, "\xff\xff\xff\xff"}, -1, readAll},
-        {"least significant byte first", {kRegDword, "\x01\x02\x03\x04"}, 0x04030201, readAll},
-        {"number too long for four bytes",
-         {kRegDword, Bytes("\1\0\0\0\0\0\0\0", 8)},
-         std::string(),
-         readAll},
-        {"binary",
-         {kRegBinary, "\x01\x02"},
-         std::string(),
-         {"open elkas\\shell\\open\\command", "size ''", "close 77"}},
-        {"expandable text",
-         {kRegExpandSz, Bytes("%x%\0", 4)},
-         std::string(),
-         {"open elkas\\shell\\open\\command", "size ''", "close 77"}},
+        {"text and its NUL", std::string("C:\\x\0rest\0", 10), "", std::string("C:\\x")},
+        {"text without a NUL", std::string("abcd"), "", std::string("abcd")},
+        {"empty text", std::string(1, '\0'), "", std::string()},
+        {"number", 42, "", 42},
+        {"negative number", -1, "", -1},
+        {"nothing", std::nullopt, "", std::string()},
+        {"another value of the key", std::string("x"), "name", std::string()},
     };
     for (const Case& c : cases) {
-        RecordingRegistry registry;
-        registry.values[""] = c.stored;
-        EXPECT_EQ(GetRegValue(registry, kHkeyClassesRoot, kCommandKey, ""), c.expected) << c.what;
-        EXPECT_EQ(registry.calls, c.calls) << c.what;
+        CommandOnly registry(c.stored);
+        EXPECT_EQ(GetRegValue(registry, RegRoot::kClassesRoot, kCommandKey, c.valueName),
+                  c.expected)
+            << c.what;
     }
-}
-
-TEST(GetRegValueTest, FailuresGiveTheEmptyTextAndStillClose) {
-    RecordingRegistry noKey;
-    noKey.keyExists = false;
-    EXPECT_EQ(GetRegValue(noKey, kHkeyClassesRoot, kCommandKey, ""), RegValue(std::string()));
-    EXPECT_EQ(noKey.calls,
-              (std::vector<std::string>{"open elkas\\shell\\open\\command", "close 0"}));
-
-    RecordingRegistry noValue;
-    noValue.values["other"] = {kRegSz, Bytes("x\0", 2)};
-    EXPECT_EQ(GetRegValue(noValue, kHkeyClassesRoot, kCommandKey, "name"), RegValue(std::string()));
-    EXPECT_EQ(noValue.calls, (std::vector<std::string>{"open elkas\\shell\\open\\command",
-                                                       "size 'name'", "close 77"}));
-
-    for (const RecordingRegistry::Value& stored :
-         {RecordingRegistry::Value{kRegSz, Bytes("text\0", 5)},
-          RecordingRegistry::Value{kRegDword, Bytes("\x2a\0\0\0", 4)}}) {
-        RecordingRegistry failing;
-        failing.values["v"] = stored;
-        failing.failDataQuery = true;
-        EXPECT_EQ(GetRegValue(failing, kHkeyClassesRoot, kCommandKey, "v"), RegValue(std::string()))
-            << "type " << stored.type;
-        ASSERT_EQ(failing.calls.size(), 4u);
-        EXPECT_EQ(failing.calls.back(), "close 77");
-    }
-}
-
-TEST(GetRegValueTest, TextThatChangedBetweenTheQueries) {
-    // Shorter than announced: the rest of the buffer keeps its blanks.
-    RecordingRegistry shorter;
-    shorter.values[""] = {kRegSz, Bytes("abcdef\0", 7)};
-    shorter.changedBytes = "ab";
-    EXPECT_EQ(GetRegValue(shorter, kHkeyClassesRoot, kCommandKey, ""),
-              RegValue(std::string("ab     ")));
-
-    // Longer than announced: the read fails.
-    RecordingRegistry longer;
-    longer.values[""] = {kRegSz, Bytes("ab\0", 3)};
-    longer.changedBytes = Bytes("abcdef\0", 7);
-    EXPECT_EQ(GetRegValue(longer, kHkeyClassesRoot, kCommandKey, ""), RegValue(std::string()));
+    CommandOnly registry(std::string("x"));
+    EXPECT_EQ(GetRegValue(registry, RegRoot::kClassesRoot, "elkas\\shell", ""),
+              RegValue(std::string()));
 }
 
 TEST(RegValueAsTextTest, TextAsItIsNumbersAsDigits) {
@@ -202,6 +105,7 @@ TEST(WineRegistryTest, ReadsValuesFromUserThenSystemFile) {
         {"kplay.settings", "Binary", std::string()},
         {"kplay.settings", "Expand", std::string()},
         {"kplay.settings", "Multi", std::string()},
+        {"kplay.settings", "Long", std::string()},
         {"kplay.settings", "Missing", std::string()},
         // The user's key is the key: the machine's values under the same name are not mixed in.
         {"kplay.settings", "Machine", std::string()},
@@ -209,84 +113,72 @@ TEST(WineRegistryTest, ReadsValuesFromUserThenSystemFile) {
         {"elkas\\shell", "", std::string()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GetRegValue(registry, kHkeyClassesRoot, c.key, c.value), c.expected)
+        EXPECT_EQ(GetRegValue(registry, RegRoot::kClassesRoot, c.key, c.value), c.expected)
             << c.key << " / " << c.value;
     }
 }
 
-TEST(WineRegistryTest, AnswersAsTheWindowsCallsDo) {
-    WineRegistry registry(FixturePrefix());
-    RegHandle key = 99;
-    EXPECT_EQ(registry.Open(kHkeyClassesRoot, "no.such.key", key), kErrorFileNotFound);
-    EXPECT_EQ(key, 0u);
-    EXPECT_EQ(registry.Open(0x80000001 /* HKEY_CURRENT_USER */, "kplay.settings", key),
-              kErrorInvalidHandle);
-    // Written in the file only as part of its subkey's name, yet it exists.
-    ASSERT_EQ(registry.Open(kHkeyClassesRoot, "elkas\\shell", key), kErrorSuccess);
-    EXPECT_EQ(registry.Close(key), kErrorSuccess);
-
-    ASSERT_EQ(registry.Open(kHkeyClassesRoot, "kplay.settings", key), kErrorSuccess);
-    ASSERT_NE(key, 0u);
-    std::uint32_t type = 0;
-    std::uint32_t size = 0;
-    EXPECT_EQ(registry.Query(key, "after long", type, nullptr, size), kErrorSuccess);
-    EXPECT_EQ(type, kRegSz);
-    EXPECT_EQ(size, 11u);  // "still read" and its NUL
-    std::uint8_t buffer[16] = {};
-    size = 10;
-    EXPECT_EQ(registry.Query(key, "After Long", type, buffer, size), kErrorMoreData);
-    EXPECT_EQ(size, 11u);
-    size = sizeof buffer;
-    EXPECT_EQ(registry.Query(key, "After Long", type, buffer, size), kErrorSuccess);
-    EXPECT_EQ(size, 11u);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), Bytes("still read\0", 11));
-    EXPECT_EQ(registry.Query(key, "Missing", type, nullptr, size), kErrorFileNotFound);
-
-    EXPECT_EQ(registry.Close(key), kErrorSuccess);
-    EXPECT_EQ(registry.Query(key, "After Long", type, nullptr, size), kErrorInvalidHandle);
-    EXPECT_EQ(registry.Close(key), kErrorInvalidHandle);
-    EXPECT_EQ(registry.Close(0), kErrorInvalidHandle);
-}
-
 TEST(WineRegistryTest, MissingPrefixHasNoKeys) {
     WineRegistry registry(fs::path(CANTREL_TEST_DATA) / "wine" / "no-such-prefix");
-    RegHandle key = 99;
-    EXPECT_EQ(registry.Open(kHkeyClassesRoot, kCommandKey, key), kErrorFileNotFound);
-    EXPECT_EQ(key, 0u);
-    EXPECT_EQ(GetRegValue(registry, kHkeyClassesRoot, kCommandKey, ""), RegValue(std::string()));
-}
-
-TEST(WineRegistryTest, UnusableUserFileFallsBackToTheSystemFile) {
-    const std::string system = ReadBytes((FixturePrefix() / "system.reg").string());
-    const std::string unusable[] = {"folder", "", Bytes("\xff\xfe\0[\0", 5),
-                                    "[Software\\\\Classes\\\\elkas\\\\shell\\\\open\\\\command]\n"
-                                    "@=\"no header, so Wine would not load it\"\n"};
-    for (const std::string& user : unusable) {
-        TempFolder prefix;
-        prefix.Write("system.reg", system);
-        if (user == "folder") {
-            fs::create_directory(prefix.Path() / "user.reg");
-        } else {
-            prefix.Write("user.reg", user);
-        }
-        WineRegistry registry(prefix.Path());
-        EXPECT_EQ(GetRegValue(registry, kHkeyClassesRoot, kCommandKey, ""),
-                  RegValue(std::string("C:\\Old Place\\KPLAY.EXE \"%1\"")))
-            << user;
-    }
+    EXPECT_EQ(registry.Read(RegRoot::kClassesRoot, kCommandKey, ""), std::nullopt);
+    EXPECT_EQ(GetRegValue(registry, RegRoot::kClassesRoot, kCommandKey, ""),
+              RegValue(std::string()));
 }
 
 const std::string kHeader = "WINE REGISTRY Version 2\n";
 
-// The data of value `name` under key `key`, or "(none)".
-std::string DataOf(const std::vector<WineRegKey>& keys, std::string_view key,
-                   std::string_view name) {
-    const WineRegKey* found = FindWineKey(keys, key);
-    const WineRegValue* value = found != nullptr ? FindWineValue(*found, name) : nullptr;
-    return value != nullptr ? value->data : "(none)";
+TEST(WineRegistryTest, TheUsersFileAnswersWhenItHasTheKey) {
+    const std::string system = ReadBytes((FixturePrefix() / "system.reg").string());
+    const std::string machine = "C:\\Old Place\\KPLAY.EXE \"%1\"";
+    struct Case {
+        const char* what;
+        std::string user;  // "folder" for a folder in its place
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the user's command",
+         kHeader + "[Software\\\\Classes\\\\elkas\\\\shell\\\\open\\\\command]\n@=\"mine\"\n",
+         "mine"},
+        {"another key only", kHeader + "[Software\\\\Classes\\\\elkas\\\\shell]\n@=\"x\"\n",
+         machine},
+        {"a key whose name only starts alike",
+         kHeader + "[Software\\\\Classes\\\\elkas\\\\shell\\\\open\\\\commander]\n@=\"x\"\n",
+         machine},
+        // Wine does not write a key that holds only subkeys; it still exists,
+        // and its values are the user's, that is none.
+        {"a key below it",
+         kHeader + "[Software\\\\Classes\\\\elkas\\\\shell\\\\open\\\\command\\\\x]\n@=\"x\"\n",
+         ""},
+        {"the key without its default value",
+         kHeader + "[Software\\\\Classes\\\\elkas\\\\shell\\\\open\\\\command]\n\"other\"=\"x\"\n",
+         ""},
+        {"a folder", "folder", machine},
+        {"an empty file", "", machine},
+        {"UTF-16", Bytes("\xff\xfe\0[\0", 5), machine},
+        {"no header, so Wine would not load it",
+         "[Software\\\\Classes\\\\elkas\\\\shell\\\\open\\\\command]\n@=\"mine\"\n", machine},
+    };
+    for (const Case& c : cases) {
+        TempFolder prefix;
+        prefix.Write("system.reg", system);
+        if (c.user == "folder") {
+            fs::create_directory(prefix.Path() / "user.reg");
+        } else {
+            prefix.Write("user.reg", c.user);
+        }
+        WineRegistry registry(prefix.Path());
+        EXPECT_EQ(GetRegValue(registry, RegRoot::kClassesRoot, kCommandKey, ""),
+                  RegValue(c.expected))
+            << c.what;
+    }
 }
 
-TEST(ParseWineRegistryTest, UndoesStringEscapes) {
+// The value "v" of key "K" in a file of the given body.
+std::optional<RegValue> ValueIn(const std::string& body, const char* name = "v") {
+    return FindWineRegValue(kHeader + body, "K", name).value;
+}
+
+TEST(FindWineRegValueTest, UndoesStringEscapes) {
     struct Case {
         std::string written;
         std::string text;
@@ -304,53 +196,50 @@ TEST(ParseWineRegistryTest, UndoesStringEscapes) {
         {"café", "café"},
     };
     for (const Case& c : cases) {
-        auto keys = ParseWineRegistry(kHeader + "[K]\n\"v\"=\"" + c.written + "\"\n");
-        EXPECT_EQ(DataOf(keys, "K", "v"), c.text + '\0') << c.written;
+        EXPECT_EQ(ValueIn("[K]\n\"v\"=\"" + c.written + "\"\n"), RegValue(c.text)) << c.written;
     }
-    auto keys = ParseWineRegistry(kHeader + R"([Software\\Classes\\caf\xe9 \"\]x] 1700000000)" +
-                                  "\n\"v\"=\"1\"\n");
-    ASSERT_EQ(keys.size(), 1u);
-    EXPECT_EQ(keys[0].name, "Software\\Classes\\café \"]x");
+    const WineRegLookup escapedKey = FindWineRegValue(
+        kHeader + R"([Software\\Classes\\caf\xe9 \"\]x] 1700000000)" + "\n\"v\"=\"1\"\n",
+        "software\\CLASSES\\café \"]X", "V");
+    EXPECT_EQ(escapedKey, (WineRegLookup{true, std::string("1")}));
 }
 
-TEST(ParseWineRegistryTest, ReadsTypesAndContinuedLines) {
-    std::string text = ReadBytes((FixturePrefix() / "user.reg").string());
-    auto keys = ParseWineRegistry(text);
-    const WineRegKey* settings = FindWineKey(keys, "Software\\Classes\\kplay.settings");
-    ASSERT_NE(settings, nullptr);
+TEST(FindWineRegValueTest, ReadsTextAndNumbersOnly) {
     struct Case {
-        const char* name;
-        std::uint32_t type;
-        std::string data;
+        std::string line;
+        std::optional<RegValue> value;
     };
-    std::string counting;
-    for (char b = 0; b <= 0x18; ++b) {
-        counting += b;
-    }
     const Case cases[] = {
-        {"", kRegSz, Bytes("from user.reg\0", 14)},
-        {"Counter", kRegDword, Bytes("\x2a\0\0\0", 4)},
-        {"Binary", kRegBinary, "\x01\x02\x03"},
-        {"Expand", kRegExpandSz, Bytes("%ProgramFiles%\\Player\0", 22)},
-        {"Multi", kRegMultiSz, Bytes("a\0b\0\0", 5)},
-        {"Long", kRegBinary, counting},
+        {"\"v\"=\"text\"", std::string("text")},
+        {"\"V\" = \"blanks around\"  ", std::string("blanks around")},
+        {"\"v\"=dword:0000002a", 42},
+        {"\"v\"=dword:80000000", std::int32_t{-2147483647 - 1}},
+        {"\"v\"=dword:7", 7},
+        {"\"v\"=str(1):\"typed text\"", std::string("typed text")},
+        // A REG_SZ stored without its NUL, which Wine writes out as bytes.
+        {"\"v\"=hex(1):4f,00,4b,00", std::string("OK")},
+        {"\"v\"=hex(1):4f,00,4b", std::string("O")},
+        {"\"v\"=hex(1):41,00,\\\n  42,00,\\\n  43,00", std::string("ABC")},
+        {"\"v\"=str(2):\"%ProgramFiles%\"", std::nullopt},
+        {"\"v\"=hex(7):61,00,00,00,00,00", std::nullopt},
+        {"\"v\"=hex(4):2a,00,00,00", std::nullopt},
+        {"\"v\"=hex:01,02", std::nullopt},
+        {"\"v\"=hex:01,\\\n  02", std::nullopt},
+        {"\"other\"=\"x\"", std::nullopt},
     };
     for (const Case& c : cases) {
-        const WineRegValue* value = FindWineValue(*settings, c.name);
-        ASSERT_NE(value, nullptr) << c.name;
-        EXPECT_EQ(value->type, c.type) << c.name;
-        EXPECT_EQ(value->data, c.data) << c.name;
+        std::string crlf;
+        for (char ch : c.line) {
+            crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        }
+        EXPECT_EQ(ValueIn("[K]\n" + c.line + "\n"), c.value) << c.line;
+        EXPECT_EQ(ValueIn("[K]\r\n" + crlf + "\r\n"), c.value) << c.line << " (CR LF)";
     }
-
-    // CR LF line ends read the same.
-    std::string crlf;
-    for (char c : text) {
-        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    }
-    EXPECT_EQ(ParseWineRegistry(crlf), keys);
+    EXPECT_EQ(ValueIn("[K]\n@=\"default\"\n", ""), RegValue(std::string("default")));
+    EXPECT_EQ(ValueIn("[K]\n\"\"=\"default\"\n", ""), RegValue(std::string("default")));
 }
 
-TEST(ParseWineRegistryTest, NeedsTheHeader) {
+TEST(FindWineRegValueTest, NeedsTheHeader) {
     const std::string body = "[K]\n@=\"x\"\n";
     struct Case {
         std::string text;
@@ -360,68 +249,89 @@ TEST(ParseWineRegistryTest, NeedsTheHeader) {
         {kHeader + body, true},
         {"WINE REGISTRY Version 2\r\n" + body, true},
         {"\xEF\xBB\xBF" + kHeader + body, true},
+        {"WINE REGISTRY Version 2 \t\n" + body, true},
         {body, false},
         {"WINE REGISTRY Version 1\n" + body, false},
         {"\n" + kHeader + body, false},
         {"", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DataOf(ParseWineRegistry(c.text), "K", ""), c.read ? Bytes("x\0", 2) : "(none)")
-            << c.text;
+        const WineRegLookup expected =
+            c.read ? WineRegLookup{true, std::string("x")} : WineRegLookup{};
+        EXPECT_EQ(FindWineRegValue(c.text, "K", ""), expected) << c.text;
     }
 }
 
-TEST(ParseWineRegistryTest, KeyOrValueNamedTwiceIsMerged) {
-    auto keys = ParseWineRegistry(kHeader + "[K]\n\"a\"=\"1\"\n[k]\n\"A\"=\"2\"\n\"b\"=\"3\"\n");
-    ASSERT_EQ(keys.size(), 1u);
-    ASSERT_EQ(keys[0].values.size(), 2u);
-    EXPECT_EQ(DataOf(keys, "K", "a"), Bytes("2\0", 2));
-    EXPECT_EQ(DataOf(keys, "K", "b"), Bytes("3\0", 2));
+TEST(FindWineRegValueTest, OfAKeyOrValueNamedTwiceTheLaterCounts) {
+    struct Case {
+        std::string body;
+        std::optional<RegValue> value;
+    };
+    const Case cases[] = {
+        {"[K]\n\"v\"=\"1\"\n\"V\"=\"2\"\n", std::string("2")},
+        {"[K]\n\"v\"=\"1\"\n[Other]\n\"v\"=\"2\"\n[k]\n\"b\"=\"3\"\n", std::string("1")},
+        {"[K]\n\"v\"=\"1\"\n[Other]\n\"v\"=\"2\"\n[k]\n\"v\"=dword:3\n", 3},
+        // A line Wine cannot load leaves the value as it was; one of another
+        // type takes its place.
+        {"[K]\n\"v\"=\"1\"\n\"v\"=dword:xyz\n", std::string("1")},
+        {"[K]\n\"v\"=\"1\"\n\"v\"=hex:01\n", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ValueIn(c.body), c.value) << c.body;
+    }
 }
 
-TEST(ParseWineRegistryTest, SkipsGarbageLines) {
+TEST(FindWineRegValueTest, SkipsGarbageLines) {
     const std::string garbage[] = {
         "[unterminated key",
         "[ends in an escape\\",
-        "[broken\n\"orphan\"=\"belongs to no key\"",
-        "\"name\"",
-        "\"name\"=",
+        "[broken\n\"v\"=\"belongs to no key\"",
+        "[K\n\"v\"=\"belongs to no key\"",
+        "\"v\"",
+        "\"v\"=",
         "\"unterminated name=\"x\"",
-        "\"name\"=\"unterminated",
-        "\"name\"=\"x\" trailing",
-        "\"name\"=dword:",
-        "\"name\"=dword:xyz",
-        "\"name\"=dword:123456789",
-        "\"name\"=hex:0g",
-        "\"name\"=hex:01 02",
-        "\"name\"=hex(:01",
-        "\"name\"=hex(7:01",
-        "\"name\"=str(2)\"x\"",
-        "\"name\"=word:1",
-        "\"name\"=hex:01,\\",  // goes on into the next key's line
-        "\"name\"=hex:01,\\\n  zz",
+        "\"v\"=\"unterminated",
+        "\"v\"=\"x\" trailing",
+        "\"v\"=dword:",
+        "\"v\"=dword:xyz",
+        "\"v\"=dword:123456789",
+        "\"v\"=hex(1):0g",
+        "\"v\"=hex(1):01 02",
+        "\"v\"=hex(:01",
+        "\"v\"=hex(1:01",
+        "\"v\"=str(1)\"x\"",
+        "\"v\"=str(1):dword:00000001",
+        "\"v\"=word:1",
+        // Goes on into the next key's line, which still is one.
+        "\"v\"=hex(1):41,00,\\",
+        "\"v\"=hex(1):41,00,\\\n  zz",
         "@",
         "=\"x\"",
-        "name=\"x\"",
+        "v=\"x\"",
         Bytes("\xff\xfe\0\x01", 4),
         "\\",
         "\"\\",
     };
     for (const std::string& g : garbage) {
-        auto keys = ParseWineRegistry(kHeader + "[Good]\n\"before\"=\"1\"\n" + g +
-                                      "\n[After]\n\"after\"=\"2\"\n");
-        ASSERT_EQ(keys.size(), 2u) << g;
-        EXPECT_EQ(keys[0].values.size(), 1u) << g;
-        EXPECT_EQ(DataOf(keys, "Good", "before"), Bytes("1\0", 2)) << g;
-        EXPECT_EQ(DataOf(keys, "After", "after"), Bytes("2\0", 2)) << g;
+        const std::string text =
+            kHeader + "[K]\n\"v\"=\"1\"\n" + g + "\n[After]\n\"after\"=\"2\"\n[K]\n";
+        EXPECT_EQ(FindWineRegValue(text, "K", "v"), (WineRegLookup{true, std::string("1")})) << g;
+        EXPECT_EQ(FindWineRegValue(text, "After", "after"), (WineRegLookup{true, std::string("2")}))
+            << g;
     }
 }
 
-TEST(ParseWineRegistryTest, DamagedFilesStayConsistent) {
+TEST(FindWineRegValueTest, DamagedFilesReadTheSameWhateverTheCaseOfTheNames) {
     // Random damage to a real file must never crash the reader, and whatever
-    // it reads must be found again under its own names.
+    // it reads is found again under the same names in another case.
     const std::string original = ReadBytes((FixturePrefix() / "user.reg").string());
     const std::string tricky = "\\\"[]=@:,\n\r(x0";
+    const char* const names[][2] = {
+        {"Software\\Classes\\elkas\\shell\\open\\command", ""},
+        {"Software\\Classes\\kplay.settings", "Counter"},
+        {"Software\\Classes\\kplay.settings", "HexText"},
+        {"Software\\Classes\\kplay.settings", "After Long"},
+    };
     std::mt19937 random(20240601);
     for (int round = 0; round < 3000; ++round) {
         std::string text = original;
@@ -444,22 +354,27 @@ TEST(ParseWineRegistryTest, DamagedFilesStayConsistent) {
                     break;
             }
         }
-        auto keys = ParseWineRegistry(text);
-        for (const WineRegKey& key : keys) {
-            ASSERT_EQ(FindWineKey(keys, key.name), &key) << text;
-            for (const WineRegValue& value : key.values) {
-                ASSERT_EQ(FindWineValue(key, value.name), &value) << text;
+        for (const auto& [key, value] : names) {
+            std::string upperKey = key;
+            std::string upperValue = value;
+            for (std::string* name : {&upperKey, &upperValue}) {
+                for (char& ch : *name) {
+                    ch = ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+                }
             }
+            const WineRegLookup found = FindWineRegValue(text, key, value);
+            ASSERT_EQ(FindWineRegValue(text, upperKey, upperValue), found) << text;
+            ASSERT_TRUE(found.keyExists || !found.value) << text;
         }
     }
 }
 
 TEST(PlayerLyricsFolderTest, CutsTheProgramOffTheCommand) {
     struct Case {
-        RecordingRegistry::Value command;
+        std::optional<RegValue> command;
         std::optional<std::string> folder;
     };
-    auto text = [](const std::string& s) { return RecordingRegistry::Value{kRegSz, s + '\0'}; };
+    auto text = [](const std::string& s) { return RegValue(s + '\0'); };
     const Case cases[] = {
         {text("C:\\Program Files\\Player\\KPLAY.EXE \"%1\""),
          "C:\\Program Files\\Player\\lyrics\\"},
@@ -472,16 +387,14 @@ TEST(PlayerLyricsFolderTest, CutsTheProgramOffTheCommand) {
         {text("ÄÖÜÄÖÜÄÖÜÄ"), std::nullopt},  // 20 bytes, 10 characters
         // A byte that is not UTF-8 is one character and is kept as it is.
         {text("C:\\caf\xe9\\K\xffLAY.EXE \"%1\""), "C:\\caf\xe9\\lyrics\\"},
-        {{kRegDword, Bytes("\x39\x30\0\0", 4)}, std::nullopt},  // 12345
+        {12345, std::nullopt},
+        {std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        RecordingRegistry registry;
-        registry.values[""] = c.command;
-        EXPECT_EQ(PlayerLyricsFolder(registry), c.folder) << c.command.bytes;
+        CommandOnly registry(c.command);
+        EXPECT_EQ(PlayerLyricsFolder(registry), c.folder)
+            << (c.command ? RegValueAsText(*c.command) : "(nothing)");
     }
-    RecordingRegistry none;
-    none.keyExists = false;
-    EXPECT_EQ(PlayerLyricsFolder(none), std::nullopt);
 }
 
 }  // namespace

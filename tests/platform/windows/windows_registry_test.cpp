@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/native_path.h"
 #include "platform/player_lyrics_folder.h"
@@ -33,6 +34,11 @@ class RegistryKey {
                                  static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))),
                   ERROR_SUCCESS);
     }
+    void SetBytes(const wchar_t* name, DWORD type, std::string_view bytes) {
+        ASSERT_EQ(RegSetValueExW(key_, name, 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                                 static_cast<DWORD>(bytes.size())),
+                  ERROR_SUCCESS);
+    }
     void SetNumber(const wchar_t* name, DWORD number) {
         ASSERT_EQ(RegSetValueExW(key_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
                                  sizeof number),
@@ -48,8 +54,19 @@ TEST(WindowsRegistryTest, ReadsTextAndNumbersFromTheRealRegistry) {
     RegistryKey key(L"CantrelTestKey\\Sub");
     key.SetText(nullptr, L"default \u00e9\u4e2d");
     key.SetText(L"Plain", L"C:\\Program Files\\Player");
+    key.SetText(L"Cut", std::wstring(L"first\0second", 12));
+    // Longer than the first read makes room for, so it is read again.
+    const std::wstring longText = std::wstring(3000, L'\u00e9') + L"end";
+    key.SetText(L"Long", longText);
+    std::string longUtf8;
+    for (int i = 0; i < 3000; ++i) {
+        longUtf8 += "\xC3\xA9";
+    }
+    longUtf8 += "end";
     key.SetNumber(L"Count", 0xFFFFFFFE);
     key.SetText(L"Expand", L"%SystemRoot%", REG_EXPAND_SZ);
+    key.SetBytes(L"Binary", REG_BINARY, "\1\2\3\4");
+    key.SetBytes(L"Short", REG_DWORD, "\1\2");  // a number two bytes short
     WindowsRegistry registry;
     struct Case {
         const char* value;
@@ -59,41 +76,23 @@ TEST(WindowsRegistryTest, ReadsTextAndNumbersFromTheRealRegistry) {
         {"", std::string("default \xC3\xA9\xE4\xB8\xAD")},
         {"Plain", std::string("C:\\Program Files\\Player")},
         {"plain", std::string("C:\\Program Files\\Player")},  // names ignore case
+        {"Cut", std::string("first")},
+        {"Long", longUtf8},
         {"Count", std::int32_t{-2}},
         {"Expand", std::string()},  // only REG_SZ and REG_DWORD are read
+        {"Binary", std::string()},
+        {"Short", std::string()},
         {"Missing", std::string()},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GetRegValue(registry, kHkeyClassesRoot, "CantrelTestKey\\Sub", c.value),
+        EXPECT_EQ(GetRegValue(registry, RegRoot::kClassesRoot, "CantrelTestKey\\Sub", c.value),
                   c.expected)
             << c.value;
     }
-    EXPECT_EQ(GetRegValue(registry, kHkeyClassesRoot, "CantrelTestKey\\Nowhere", "Plain"),
-              RegValue(std::string()));
-}
-
-TEST(WindowsRegistryTest, TextSizesCountUtf8BytesAndTooSmallBuffersAskForMore) {
-    RegistryKey key(L"CantrelTestSizes");
-    key.SetText(L"Name", L"\u00e9t\u00e9");  // 3 characters, 5 UTF-8 bytes
-    WindowsRegistry registry;
-    RegHandle handle = 0;
-    ASSERT_EQ(registry.Open(kHkeyClassesRoot, "CantrelTestSizes", handle), kErrorSuccess);
-    ASSERT_NE(handle, 0u);
-    std::uint32_t type = 0;
-    std::uint32_t size = 0;
-    ASSERT_EQ(registry.Query(handle, "Name", type, nullptr, size), kErrorSuccess);
-    EXPECT_EQ(type, kRegSz);
-    EXPECT_EQ(size, 6u);  // with the terminating NUL
-    std::uint8_t small[3] = {};
-    std::uint32_t smallSize = sizeof small;
-    EXPECT_EQ(registry.Query(handle, "Name", type, small, smallSize), kErrorMoreData);
-    EXPECT_EQ(smallSize, 6u);
-    std::uint8_t whole[6] = {};
-    std::uint32_t wholeSize = sizeof whole;
-    ASSERT_EQ(registry.Query(handle, "Name", type, whole, wholeSize), kErrorSuccess);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(whole), 6),
-              std::string("\xC3\xA9t\xC3\xA9\0", 6));
-    EXPECT_EQ(registry.Close(handle), kErrorSuccess);
+    EXPECT_EQ(GetRegValue(registry, RegRoot::kClassesRoot, "cantreltestkey\\SUB", "Plain"),
+              RegValue(std::string("C:\\Program Files\\Player")));
+    EXPECT_EQ(registry.Read(RegRoot::kClassesRoot, "CantrelTestKey\\Nowhere", "Plain"),
+              std::nullopt);
 }
 
 // The player's registration leads to its lyrics folder, which the open
