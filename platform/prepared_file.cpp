@@ -328,14 +328,9 @@ bool PreparedFile::FlushBytes(std::string& reason) {
     return true;
 }
 
-bool PreparedFile::KeepWhatAppeared(std::string& error) {
+bool PreparedFile::TargetIsAFile() const {
     struct stat info {};
-    if (::stat(target_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-        keptExisting_ = true;
-        return true;
-    }
-    error = Failure("something that is not a regular file took its place meanwhile");
-    return false;
+    return ::stat(target_.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool PreparedFile::CommitUnnamed(std::string& error) {
@@ -386,16 +381,6 @@ bool PreparedFile::CommitUnnamed(std::string& error) {
     return true;
 }
 
-bool PreparedFile::CommitNamed(std::string& error) {
-    if (onlyIfStillEmpty_) {
-        return ReplaceIfStillEmpty(error);
-    }
-    if (!targetExisted_ && existing_ != ExistingTarget::kReplace) {
-        return NameWithoutReplacing(error);
-    }
-    return RenameOverTarget(error);
-}
-
 bool PreparedFile::RenameOverTarget(std::string& error) {
     if (Calls().rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int reason = errno;
@@ -403,10 +388,7 @@ bool PreparedFile::RenameOverTarget(std::string& error) {
         error = Failure(Reason(reason));
         return false;
     }
-    ForgetTemporary(temporary_);
-    temporary_.clear();
-    Discard();
-    return true;
+    return Renamed();
 }
 
 bool PreparedFile::ReplaceIfStillEmpty(std::string& error) {
@@ -451,10 +433,7 @@ bool PreparedFile::NameWithoutReplacing(std::string& error) {
         // Without hard links, a rename that refuses to replace does the same.
         if (calls.renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
                             RENAME_NOREPLACE) == 0) {
-            ForgetTemporary(temporary_);
-            temporary_.clear();
-            Discard();
-            return true;
+            return Renamed();
         }
         reason = errno;
         if (reason == EEXIST) {

@@ -131,6 +131,9 @@ class PreparedFile {
     // What appeared at the target while the file was written: kept when it is
     // a file the user could have made, a failure otherwise.
     bool KeepWhatAppeared(std::string& error);
+    bool TargetIsAFile() const;
+    // The temporary took the target's name: it is no longer ours to remove.
+    bool Renamed();
     std::string Failure(const std::string& reason) const;
 
     std::string shownPath_;

@@ -200,6 +200,32 @@ bool PreparedFile::Finish(std::string& error) {
     return true;
 }
 
+bool PreparedFile::CommitNamed(std::string& error) {
+    if (onlyIfStillEmpty_) {
+        return ReplaceIfStillEmpty(error);
+    }
+    if (!targetExisted_ && existing_ != ExistingTarget::kReplace) {
+        return NameWithoutReplacing(error);
+    }
+    return RenameOverTarget(error);
+}
+
+bool PreparedFile::Renamed() {
+    ForgetTemporary(temporary_);
+    temporary_.clear();
+    Discard();
+    return true;
+}
+
+bool PreparedFile::KeepWhatAppeared(std::string& error) {
+    if (TargetIsAFile()) {
+        keptExisting_ = true;
+        return true;
+    }
+    error = Failure("something that is not a regular file took its place meanwhile");
+    return false;
+}
+
 bool PreparedFile::Commit(std::string& error) {
     bool committed = false;
     switch (kind_) {

@@ -105,6 +105,14 @@ bool IsCharacterDevice(const std::string& path) {
     return device;
 }
 
+// A file being renamed must not be open; its bytes were flushed before.
+void CloseBeforeRename(int& fd) {
+    if (fd >= 0) {
+        _close(fd);
+        fd = -1;
+    }
+}
+
 }  // namespace
 
 // Every Windows file system renames without replacing (MoveFileExW without
@@ -239,46 +247,40 @@ bool PreparedFile::FlushBytes(std::string& reason) {
     return true;
 }
 
-bool PreparedFile::KeepWhatAppeared(std::string& error) {
+bool PreparedFile::TargetIsAFile() const {
     const DWORD attributes = GetFileAttributesW(WidePath(target_).c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0) {
-        keptExisting_ = true;
-        return true;
-    }
-    error = Failure("something that is not a regular file took its place meanwhile");
-    return false;
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 bool PreparedFile::CommitUnnamed(std::string& error) {
     return CommitNamed(error);  // Windows has no files without a name
 }
 
-bool PreparedFile::CommitNamed(std::string& error) {
-    // A file being renamed must not be open; its bytes were flushed before.
-    _close(fd_);
-    fd_ = -1;
-    if (onlyIfStillEmpty_) {
-        // The empty file may have been filled in by hand while this one was
-        // written: then it is kept. Checked right before the rename.
-        Identity now;
-        DWORD lookError = ERROR_SUCCESS;
-        if (!IdentityOf(target_, now, lookError)) {
-            if (IsMissing(lookError)) {
-                return NameWithoutReplacing(error);
-            }
-            Discard();
-            error = Failure(WindowsReason(lookError));
-            return false;
+bool PreparedFile::ReplaceIfStillEmpty(std::string& error) {
+    CloseBeforeRename(fd_);
+    // The empty file may have been filled in by hand while this one was
+    // written: then it is kept. Checked right before the rename.
+    Identity now;
+    DWORD lookError = ERROR_SUCCESS;
+    if (!IdentityOf(target_, now, lookError)) {
+        if (IsMissing(lookError)) {
+            return NameWithoutReplacing(error);
         }
-        if ((now.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || now.size != 0 ||
-            now.volume != emptyDevice_ || now.index != emptyInode_) {
-            Discard();
-            return KeepWhatAppeared(error);
-        }
-    } else if (!targetExisted_ && existing_ != ExistingTarget::kReplace) {
-        return NameWithoutReplacing(error);
+        Discard();
+        error = Failure(WindowsReason(lookError));
+        return false;
     }
+    if ((now.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || now.size != 0 ||
+        now.volume != emptyDevice_ || now.index != emptyInode_) {
+        Discard();
+        return KeepWhatAppeared(error);
+    }
+    return RenameOverTarget(error);
+}
+
+bool PreparedFile::RenameOverTarget(std::string& error) {
+    CloseBeforeRename(fd_);
     // Atomic on the file systems Windows writes to: the target holds either
     // its old bytes or all of the new ones, and write-through returns only
     // once the new name is on the disk.
@@ -289,21 +291,16 @@ bool PreparedFile::CommitNamed(std::string& error) {
         error = Failure(WindowsReason(reason));
         return false;
     }
-    ForgetTemporary(temporary_);
-    temporary_.clear();
-    Discard();
-    return true;
+    return Renamed();
 }
 
 bool PreparedFile::NameWithoutReplacing(std::string& error) {
+    CloseBeforeRename(fd_);
     // Without MOVEFILE_REPLACE_EXISTING the rename fails, and leaves it be,
     // when anything has taken the target's name meanwhile.
     if (MoveFileExW(WidePath(temporary_).c_str(), WidePath(target_).c_str(),
                     MOVEFILE_WRITE_THROUGH)) {
-        ForgetTemporary(temporary_);
-        temporary_.clear();
-        Discard();
-        return true;
+        return Renamed();
     }
     const DWORD reason = GetLastError();
     Discard();
