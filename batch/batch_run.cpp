@@ -185,9 +185,8 @@ BatchEnd RunBatch(const BatchOptions& options, const DocumentSettings& settings,
         return end;
     }
     // Nothing counts as written until it is on the disk.
-    std::string error;
-    if (!flusher.FlushAll(error)) {
-        end.flushProblem = error;
+    if (const Status flushed = flusher.FlushAll(); !flushed) {
+        end.flushProblem = flushed.Message();
     }
     end.folderWithoutSafeNaming = FolderWithoutSafeNaming();
     return end;

@@ -94,8 +94,7 @@ void ReplaceCommitter::Commit(std::vector<Entry>& group) {
             fileSystems.insert(output.FlushPlace().fileSystem);
         }
     }
-    std::string error;
-    const bool flushed = flusher_.FlushFileSystems(fileSystems, error);
+    const Status flushed = flusher_.FlushFileSystems(fileSystems);
     for (Entry& entry : group) {
         if (flushed) {
             CommitSong(entry.song, entry.outputs);
@@ -106,7 +105,7 @@ void ReplaceCommitter::Commit(std::vector<Entry>& group) {
             }
             entry.outputs.clear();
             entry.song.outcome = SongOutcome::kWriteFailed;
-            entry.song.message = error + " The existing files were kept.";
+            entry.song.message = flushed.Message() + " The existing files were kept.";
         }
         songs_.Deliver(entry.index, std::move(entry.song));
     }

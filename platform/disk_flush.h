@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/result.h"
+
 namespace cantrel {
 
 // Flushes a folder's entries (the names just given to files in it) to the
-// disk. False with a sentence for the user when the disk reports an error.
-bool FlushFolder(const std::string& folder, std::string& error);
+// disk; fails with a sentence for the user when the disk reports an error.
+Status FlushFolder(const std::string& folder);
 
 // Makes a batch's outputs durable at the least cost each file system allows.
 // Local file systems that flush all they hold with one call, and report any
@@ -34,10 +36,10 @@ class DiskFlusher {
 
     // Call before writing into `folder`: errors the disk meets from then on
     // are reported by the flushes below.
-    bool Watch(const std::string& folder, Place& place, std::string& error);
+    Result<Place> Watch(const std::string& folder);
 
     // Flushes these file systems (indexes from Watch) now.
-    bool FlushFileSystems(const std::set<int>& fileSystems, std::string& error);
+    Status FlushFileSystems(const std::set<int>& fileSystems);
 
     // A folder in which files flushed one by one were named: its entries are
     // flushed at the end.
@@ -47,9 +49,9 @@ class DiskFlusher {
     // flushed file by file, it and its parent are flushed at the end.
     void MadeFolder(const std::string& folder);
 
-    // Flushes everything watched and every folder named. On failure `error`
-    // names what may not be on the disk.
-    bool FlushAll(std::string& error);
+    // Flushes everything watched and every folder named. A failure names
+    // what may not be on the disk.
+    Status FlushAll();
 
     // Tells flushers apart for callers that remember a Place.
     unsigned long Id() const { return id_; }
@@ -62,7 +64,7 @@ class DiskFlusher {
         std::set<std::string> folders;  // every folder watched on it
     };
 
-    bool FlushLocked(std::size_t index, std::string& error);
+    Status FlushLocked(std::size_t index);
 
     const unsigned long id_;
     std::mutex mutex_;

@@ -10,14 +10,13 @@
 // are in disk_flush.cpp and windows/disk_flush.cpp.
 namespace cantrel {
 
-bool FlushFolder(const std::string& folder, std::string& error) {
+Status FlushFolder(const std::string& folder) {
     int reason = 0;
     if (!flush_calls::FlushFolderEntries(folder, reason)) {
-        error = "Cannot flush the folder " + Quoted(folder) +
-                " to the disk: " + std::strerror(reason) + ".";
-        return false;
+        return Status::Failed("Cannot flush the folder " + Quoted(folder) +
+                              " to the disk: " + std::strerror(reason) + ".");
     }
-    return true;
+    return {};
 }
 
 DiskFlusher::DiskFlusher()
@@ -32,20 +31,22 @@ DiskFlusher::~DiskFlusher() {
     }
 }
 
-bool DiskFlusher::Watch(const std::string& folder, Place& place, std::string& error) {
+Result<DiskFlusher::Place> DiskFlusher::Watch(const std::string& folder) {
     unsigned long key = 0;
     int reason = 0;
+    auto cannotWrite = [&] {
+        return Result<Place>::Failed("Cannot write in " + Quoted(folder) + ": " +
+                                     std::strerror(reason) + ".");
+    };
     if (!flush_calls::FileSystemKey(folder, key, reason)) {
-        error = "Cannot write in " + Quoted(folder) + ": " + std::strerror(reason) + ".";
-        return false;
+        return cannotWrite();
     }
     std::lock_guard lock(mutex_);
     auto found = byDevice_.find(key);
     if (found == byDevice_.end()) {
         FileSystem fileSystem;
         if (!flush_calls::OpenFileSystem(folder, fileSystem.fd, fileSystem.whole, reason)) {
-            error = "Cannot write in " + Quoted(folder) + ": " + std::strerror(reason) + ".";
-            return false;
+            return cannotWrite();
         }
         fileSystem.folder = folder;
         fileSystems_.push_back(std::move(fileSystem));
@@ -53,29 +54,28 @@ bool DiskFlusher::Watch(const std::string& folder, Place& place, std::string& er
     }
     FileSystem& fileSystem = fileSystems_[static_cast<std::size_t>(found->second)];
     fileSystem.folders.insert(folder);
-    place.fileSystem = found->second;
-    place.eachFile = !fileSystem.whole;
-    return true;
+    return Place{found->second, !fileSystem.whole};
 }
 
-bool DiskFlusher::FlushLocked(std::size_t index, std::string& error) {
+Status DiskFlusher::FlushLocked(std::size_t index) {
     const FileSystem& fileSystem = fileSystems_[index];
     int reason = 0;
     if (!fileSystem.whole || flush_calls::FlushFileSystem(fileSystem.fd, reason)) {
-        return true;
+        return {};
     }
-    error = "Cannot flush the files written under " + Quoted(fileSystem.folder) +
-            " to the disk: " + std::strerror(reason) + ".";
-    return false;
+    return Status::Failed("Cannot flush the files written under " + Quoted(fileSystem.folder) +
+                          " to the disk: " + std::strerror(reason) + ".");
 }
 
-bool DiskFlusher::FlushFileSystems(const std::set<int>& fileSystems, std::string& error) {
+Status DiskFlusher::FlushFileSystems(const std::set<int>& fileSystems) {
     std::lock_guard lock(mutex_);
-    bool ok = true;
+    Status last;
     for (int index : fileSystems) {
-        ok = FlushLocked(static_cast<std::size_t>(index), error) && ok;
+        if (Status flushed = FlushLocked(static_cast<std::size_t>(index)); !flushed) {
+            last = flushed;
+        }
     }
-    return ok;
+    return last;
 }
 
 void DiskFlusher::NamedIn(const std::string& folder) {
@@ -84,9 +84,8 @@ void DiskFlusher::NamedIn(const std::string& folder) {
 }
 
 void DiskFlusher::MadeFolder(const std::string& folder) {
-    Place place;
-    std::string ignored;
-    if (!Watch(folder, place, ignored) || place.eachFile) {
+    const Result<Place> place = Watch(folder);
+    if (!place || place.Value().eachFile) {
         // A new folder is an entry in its parent as much as a place for
         // files: both must reach the disk for the files below to be found.
         NamedIn(folder);
@@ -94,33 +93,31 @@ void DiskFlusher::MadeFolder(const std::string& folder) {
     }
 }
 
-bool DiskFlusher::FlushAll(std::string& error) {
+Status DiskFlusher::FlushAll() {
     std::lock_guard lock(mutex_);
     std::vector<std::string> failed;
     std::string reason;
     for (std::size_t k = 0; k < fileSystems_.size(); ++k) {
-        std::string problem;
-        if (!FlushLocked(k, problem)) {
+        if (const Status flushed = FlushLocked(k); !flushed) {
             // Everything written on that file system is equally at stake.
             failed.insert(failed.end(), fileSystems_[k].folders.begin(),
                           fileSystems_[k].folders.end());
-            reason = problem;
+            reason = flushed.Message();
         }
     }
     for (const std::string& folder : namedIn_) {
-        std::string problem;
-        if (!FlushFolder(folder, problem)) {
+        if (const Status flushed = FlushFolder(folder); !flushed) {
             failed.push_back(folder);
-            reason = problem;
+            reason = flushed.Message();
         }
     }
     if (failed.empty()) {
-        return true;
+        return {};
     }
     std::sort(failed.begin(), failed.end());
     failed.erase(std::unique(failed.begin(), failed.end()), failed.end());
     // One reason is enough to act on; the places tell what to check.
-    error = reason + " What was written under ";
+    std::string error = reason + " What was written under ";
     for (std::size_t k = 0; k < failed.size() && k < 3; ++k) {
         error += (k == 0 ? "" : ", ") + Quoted(failed[k]);
     }
@@ -128,7 +125,7 @@ bool DiskFlusher::FlushAll(std::string& error) {
         error += " and " + std::to_string(failed.size() - 3) + " more folders";
     }
     error += " may not be on the disk.";
-    return false;
+    return Status::Failed(error);
 }
 
 }  // namespace cantrel

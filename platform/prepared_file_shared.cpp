@@ -14,8 +14,7 @@ namespace {
 
 // A batch writes folder after folder: the place of the last folder a thread
 // wrote in is remembered, so the flusher is asked once a folder.
-bool WatchedPlace(DiskFlusher& flusher, const std::string& folder, DiskFlusher::Place& place,
-                  std::string& error) {
+Result<DiskFlusher::Place> WatchedPlace(DiskFlusher& flusher, const std::string& folder) {
     struct LastPlace {
         unsigned long flusher = 0;
         std::string folder;
@@ -23,14 +22,13 @@ bool WatchedPlace(DiskFlusher& flusher, const std::string& folder, DiskFlusher::
     };
     thread_local LastPlace last;
     if (last.flusher == flusher.Id() && last.folder == folder) {
-        place = last.place;
-        return true;
+        return last.place;
     }
-    if (!flusher.Watch(folder, place, error)) {
-        return false;
+    Result<DiskFlusher::Place> place = flusher.Watch(folder);
+    if (place) {
+        last = {flusher.Id(), folder, place.Value()};
     }
-    last = {flusher.Id(), folder, place};
-    return true;
+    return place;
 }
 
 }  // namespace
@@ -105,9 +103,14 @@ bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, s
     }
     // Before any byte is written, so the flushes see every error the disk
     // meets with them.
-    if (flusher_ != nullptr && !WatchedPlace(*flusher_, folder_, place_, error)) {
-        Discard();
-        return false;
+    if (flusher_ != nullptr) {
+        const Result<DiskFlusher::Place> place = WatchedPlace(*flusher_, folder_);
+        if (!place) {
+            Discard();
+            error = place.Message();
+            return false;
+        }
+        place_ = place.Value();
     }
     return true;
 }
@@ -246,8 +249,8 @@ bool PreparedFile::Commit(std::string& error) {
         return committed;
     }
     if (flusher_ == nullptr) {
-        if (!FlushFolder(folder_, error)) {
-            error += " " + Quoted(shownPath_) + " may not be on the disk.";
+        if (const Status flushed = FlushFolder(folder_); !flushed) {
+            error = flushed.Message() + " " + Quoted(shownPath_) + " may not be on the disk.";
             return false;
         }
     } else if (place_.eachFile) {

@@ -390,22 +390,24 @@ TEST(PreparedFileTest, AnotherRunsClaimOrEmptyOutputIsLeftToIt) {
 
 TEST(DiskFlusherTest, AFailedFlushNamesWhatMayNotBeOnTheDisk) {
     TempFolder folder;
-    std::string error;
+    const std::string path = folder.Path().string();
     DiskFlusher flusher;
-    DiskFlusher::Place place;
-    ASSERT_TRUE(flusher.Watch(folder.Path().string(), place, error)) << error;
-    flusher.NamedIn(folder.Path().string());
-    ASSERT_TRUE(flusher.FlushAll(error)) << error;
+    const Result<DiskFlusher::Place> place = flusher.Watch(path);
+    ASSERT_TRUE(place) << place.Message();
+    flusher.NamedIn(path);
+    const Status flushed = flusher.FlushAll();
+    ASSERT_TRUE(flushed) << flushed.Message();
 
     FileSystemCalls calls = RealFileSystemCalls();
     calls.syncfs = FailWithEio;
     calls.fsync = FailWithEio;
     CallsInPlace failing(calls);
-    EXPECT_FALSE(flusher.FlushAll(error));
-    EXPECT_NE(error.find("Input/output error"), std::string::npos) << error;
-    EXPECT_NE(error.find("\"" + folder.Path().string() + "\" may not be on the disk"),
-              std::string::npos)
-        << error;
+    // Whether its file system is flushed whole or not, the folder's own
+    // flush fails last, and it is the one place at stake.
+    EXPECT_EQ(flusher.FlushAll().Message(),
+              "Cannot flush the folder \"" + path +
+                  "\" to the disk: Input/output error. What was written under \"" + path +
+                  "\" may not be on the disk.");
 }
 
 // Every folder written on a file system whose flush failed is at stake, not
@@ -427,17 +429,15 @@ TEST(DiskFlusherTest, AFailedFlushOfAFileSystemNamesEachFolderWrittenOnIt) {
     for (int k = 0; k < 5; ++k) {
         discs.push_back(folder.PathOf("disc" + std::to_string(k)));
         fs::create_directory(discs.back());
-        DiskFlusher::Place place;
-        std::string error;
-        ASSERT_TRUE(flusher.Watch(discs.back(), place, error)) << error;
-        ASSERT_FALSE(place.eachFile);
+        const Result<DiskFlusher::Place> place = flusher.Watch(discs.back());
+        ASSERT_TRUE(place) << place.Message();
+        ASSERT_FALSE(place.Value().eachFile);
     }
-    std::string error;
-    EXPECT_FALSE(flusher.FlushAll(error));
-    EXPECT_EQ(error, "Cannot flush the files written under \"" + discs[0] +
-                         "\" to the disk: Input/output error. What was written under \"" +
-                         discs[0] + "\", \"" + discs[1] + "\", \"" + discs[2] +
-                         "\" and 2 more folders may not be on the disk.");
+    EXPECT_EQ(flusher.FlushAll().Message(),
+              "Cannot flush the files written under \"" + discs[0] +
+                  "\" to the disk: Input/output error. What was written under \"" + discs[0] +
+                  "\", \"" + discs[1] + "\", \"" + discs[2] +
+                  "\" and 2 more folders may not be on the disk.");
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace cantrel {
+
+// What a step that can fail hands its caller: its value, or the sentence for
+// the user, written once where the failure is seen, so no caller composes a
+// message of its own from a bare "false".
+template <class T = std::monostate>
+class [[nodiscard]] Result {
+  public:
+    Result()
+        requires std::is_same_v<T, std::monostate>
+    = default;
+    Result(T value) : value_(std::move(value)) {}
+
+    static Result Failed(std::string message) {
+        Result result{Failure{}};
+        result.message_ = std::move(message);
+        return result;
+    }
+
+    bool Ok() const { return !message_.has_value(); }
+    explicit operator bool() const { return Ok(); }
+    const T& Value() const { return *value_; }
+    // The sentence; empty when the step went well.
+    const std::string& Message() const {
+        static const std::string none;
+        return message_ ? *message_ : none;
+    }
+
+  private:
+    struct Failure {};
+    explicit Result(Failure) : value_(std::nullopt) {}
+
+    std::optional<T> value_ = T{};
+    std::optional<std::string> message_;
+};
+
+// A step with nothing to hand back but whether it went well.
+using Status = Result<>;
+
+}  // namespace cantrel
