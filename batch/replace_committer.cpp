@@ -7,10 +7,9 @@ namespace cantrel {
 
 void CommitSong(SongReport& song, std::vector<PreparedFile>& outputs) {
     for (PreparedFile& output : outputs) {
-        std::string error;
-        if (!output.Commit(error)) {
+        if (const Status committed = output.Commit(); !committed) {
             song.outcome = SongOutcome::kWriteFailed;
-            song.message = error;
+            song.message = committed.Message();
             song.Unwrite(output.Path());
         } else if (output.KeptExisting()) {
             song.Unwrite(output.Path());

@@ -124,14 +124,14 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
     options.flusher = &flusher;
     for (const auto& [format, target] : request.outputs) {
         PreparedFile file;
-        if (!file.Begin(target, options, error)) {
-            if (file.KeptExisting()) {
-                report.skipped.push_back(target);
-                continue;
-            }
+        if (const Status begun = file.Begin(target, options); !begun) {
             report.outcome = SongOutcome::kWriteFailed;
-            report.message = error;
+            report.message = begun.Message();
             return report;
+        }
+        if (file.KeptExisting()) {
+            report.skipped.push_back(target);
+            continue;
         }
         // One buffer a thread: a batch encodes thousands of songs in a row.
         thread_local std::string bytes;
@@ -141,9 +141,11 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
             report.message = error;
             return report;
         }
-        if (!file.Append(bytes, error) || !file.Finish(error)) {
+        Status written = file.Append(bytes);
+        written = written ? file.Finish() : written;
+        if (!written) {
             report.outcome = SongOutcome::kWriteFailed;
-            report.message = error;
+            report.message = written.Message();
             return report;
         }
         if (format == ExportFormat::kLrc) {

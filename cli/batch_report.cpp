@@ -32,18 +32,30 @@ std::string Joined(const std::vector<std::string>& items, const char* separator)
 bool BeginReport(PreparedFile& file, const std::string& path, bool overwrite, std::string& error) {
     WriteOptions options;
     options.existing = overwrite ? ExistingTarget::kReplace : ExistingTarget::kKeep;
-    if (!file.Begin(path, options, error)) {
-        if (file.KeptExisting()) {
-            error = Quoted(path) +
-                    " already exists; add --overwrite to replace it. Nothing was written.";
-        }
+    if (const Status begun = file.Begin(path, options); !begun) {
+        error = begun.Message();
+        return false;
+    }
+    if (file.KeptExisting()) {
+        error =
+            Quoted(path) + " already exists; add --overwrite to replace it. Nothing was written.";
         return false;
     }
     return true;
 }
 
+// The reports speak the batch's language: true, or false with the sentence.
+bool Put(PreparedFile& file, std::string_view text, std::string& error) {
+    const Status written = file.Append(text);
+    error = written.Message();
+    return written.Ok();
+}
+
 bool EndReport(PreparedFile& file, std::string& error) {
-    if (!file.Finish(error) || !file.Commit(error)) {
+    Status closed = file.Finish();
+    closed = closed ? file.Commit() : closed;
+    if (!closed) {
+        error = closed.Message();
         return false;
     }
     if (file.KeptExisting()) {
@@ -67,17 +79,16 @@ void StringArrayMember(JsonObjectWriter& json, std::string_view key,
 class JsonReport final : public BatchReport {
   public:
     bool Open(const std::string& path, bool overwrite, std::string& error) {
-        return BeginReport(file_, path, overwrite, error) && file_.Append("[", error);
+        return BeginReport(file_, path, overwrite, error) && Put(file_, "[", error);
     }
     // Each song's object is streamed: a song that fits its lyrics badly can
     // list millions of unmatched timings.
     bool Add(const SongReport& song, std::string& error) override {
-        if (!file_.Append(first_ ? "\n  " : ",\n  ", error)) {
+        if (!Put(file_, first_ ? "\n  " : ",\n  ", error)) {
             return false;
         }
         first_ = false;
-        JsonObjectWriter json([&](std::string_view piece) { return file_.Append(piece, error); },
-                              -1);
+        JsonObjectWriter json([&](std::string_view piece) { return Put(file_, piece, error); }, -1);
         json.Member("kas", song.kasPath);
         json.Member("lines", song.lines);
         json.Member("lrcMarkWithoutHeader", song.lrcMarkWithoutHeader);
@@ -105,7 +116,7 @@ class JsonReport final : public BatchReport {
         return json.Finish();
     }
     bool Finish(std::string& error) override {
-        return file_.Append(first_ ? "]\n" : "\n]\n", error) && EndReport(file_, error);
+        return Put(file_, first_ ? "]\n" : "\n]\n", error) && EndReport(file_, error);
     }
 
     explicit JsonReport(bool placement) : placement_(placement) {}
@@ -143,7 +154,7 @@ class CsvReport final : public BatchReport {
   public:
     bool Open(const std::string& path, bool overwrite, std::string& error) {
         return BeginReport(file_, path, overwrite, error) &&
-               file_.Append(
+               Put(file_,
                    "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message,"
                    "lrc_starts_untagged,name_fits_format,lrc_not_utf8,lrc_mark_without_header" +
                        std::string(placement_ ? ",placed,tagged_lines" : "") + "\r\n",
@@ -180,7 +191,7 @@ class CsvReport final : public BatchReport {
         if (placement_) {
             row += "," + std::to_string(song.placed) + "," + std::to_string(song.taggedLines);
         }
-        return file_.Append(row + "\r\n", error);
+        return Put(file_, row + "\r\n", error);
     }
     bool Finish(std::string& error) override { return EndReport(file_, error); }
     explicit CsvReport(bool placement) : placement_(placement) {}
@@ -208,7 +219,7 @@ class CsvReport final : public BatchReport {
             first = false;
             AppendQuotedText(ToUtf8(item), row);
             if (row.size() >= (1 << 16)) {
-                written = file_.Append(row, error);
+                written = Put(file_, row, error);
                 row.clear();
             }
         });
@@ -311,7 +322,7 @@ class HtmlReport final : public BatchReport {
             return a.percent < b.percent;
         });
         std::string page = Head() + Histogram() + Table() + "</body>\n</html>\n";
-        return file_.Append(page, error) && EndReport(file_, error);
+        return Put(file_, page, error) && EndReport(file_, error);
     }
 
   private:

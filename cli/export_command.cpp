@@ -104,16 +104,15 @@ int RunExport(const ExportOptions& options, const CommonOptions& common, std::os
     writing.existing = options.overwrite ? ExistingTarget::kReplace : ExistingTarget::kKeep;
     // Only a device the user named with -o (/dev/null, a terminal) is written.
     writing.deviceAllowed = !options.output.empty();
-    switch (WriteFileDurably(target, bytes, writing, error)) {
-        case WriteOutcome::kKept:
-            err << "Error: \"" << target
-                << "\" already exists; add --overwrite to replace it. Nothing was written.\n";
-            return kExitFailed;
-        case WriteOutcome::kFailed:
-            ReportMessage({"Error", error}, err);
-            return kExitFailed;
-        case WriteOutcome::kWritten:
-            break;
+    const Result<WriteOutcome> written = WriteFileDurably(target, bytes, writing);
+    if (!written) {
+        ReportMessage({"Error", written.Message()}, err);
+        return kExitFailed;
+    }
+    if (written.Value() == WriteOutcome::kKept) {
+        err << "Error: \"" << target
+            << "\" already exists; add --overwrite to replace it. Nothing was written.\n";
+        return kExitFailed;
     }
     err << options.input;
     if (!state.KasPath.empty()) {

@@ -71,9 +71,12 @@ std::optional<Message> WriteExport(const SongState& state, const std::string& pa
     // a device chosen there (a terminal, /dev/null) is written as asked.
     WriteOptions options;
     options.deviceAllowed = true;
-    if (!BuildExportBytes(state, format, settings, bytes, error) ||
-        WriteFileDurably(path, bytes, options, error) != WriteOutcome::kWritten) {
+    if (!BuildExportBytes(state, format, settings, bytes, error)) {
         return Message{"Error", error};
+    }
+    // Nothing is kept under the window's options: it replaces what is there.
+    if (const Result<WriteOutcome> written = WriteFileDurably(path, bytes, options); !written) {
+        return Message{"Error", written.Message()};
     }
     return std::nullopt;
 }

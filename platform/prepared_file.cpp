@@ -176,23 +176,22 @@ void PreparedFile::Discard() {
     kind_ = Kind::kNone;
 }
 
-bool PreparedFile::LookAtTarget(bool devices, Look& look, std::string& reason) const {
+Result<PreparedFile::Look> PreparedFile::LookAtTarget(bool devices) const {
+    Look look;
     struct stat info {};
     if (::lstat(shownPath_.c_str(), &info) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
-            reason = Reason(errno);
-            return false;
+            return Result<Look>::Failed(Reason(errno));
         }
-        return true;  // missing
+        return look;  // missing
     }
     if (S_ISLNK(info.st_mode)) {
         if (::stat(shownPath_.c_str(), &info) != 0) {
             if (errno != ENOENT) {
-                reason = Reason(errno);
-                return false;
+                return Result<Look>::Failed(Reason(errno));
             }
             look.kind = Look::Kind::kBrokenLink;
-            return true;
+            return look;
         }
         look.destination = ResolveLinks(fs::path(shownPath_)).string();
     }
@@ -221,10 +220,10 @@ bool PreparedFile::LookAtTarget(bool devices, Look& look, std::string& reason) c
                                                            : ::access(file.c_str(), W_OK) != 0));
         look.heldByAWriter = info.st_size == 0 && HeldByAWriter(file);
     }
-    return true;
+    return look;
 }
 
-bool PreparedFile::OpenReplacement(const Look& look, std::string& error) {
+Status PreparedFile::OpenReplacement(const Look& look) {
     const bool exists = look.kind == Look::Kind::kRegular;
     mode_ = exists ? look.mode : CreationMode();
     if (!exists && Calls().unnamedFiles) {
@@ -233,14 +232,13 @@ bool PreparedFile::OpenReplacement(const Look& look, std::string& error) {
         fd_ = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(mode_));
         if (fd_ >= 0) {
             kind_ = Kind::kUnnamed;
-            return true;
+            return {};
         }
     }
     fd_ = CreateTemporary(folder_, NameOf(target_), mode_, temporary_);
     if (fd_ < 0) {
-        error = CreationFailure(errno);
         temporary_.clear();
-        return false;
+        return Status::Failed(CreationFailure(errno));
     }
     kind_ = Kind::kNamedTemporary;
     if (exists) {
@@ -255,35 +253,34 @@ bool PreparedFile::OpenReplacement(const Look& look, std::string& error) {
         }
         (void)::fchmod(fd_, static_cast<mode_t>(mode_));
     }
-    return true;
+    return {};
 }
 
-bool PreparedFile::OpenStream(int descriptor, std::string& error) {
+Status PreparedFile::OpenStream(int descriptor) {
     // A copy of the descriptor, so the file's close leaves the stream open.
     fd_ = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
     if (fd_ < 0) {
-        error = Failure(Reason(errno));
-        return false;
+        return Status::Failed(Failure(Reason(errno)));
     }
     kind_ = Kind::kInPlace;
     folder_.clear();
-    return true;
+    return {};
 }
 
-bool PreparedFile::OpenInPlace(std::string& error) {
+Status PreparedFile::OpenInPlace() {
     // Without blocking, in case something else took the device's place.
     fd_ = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat info {};
     if (fd_ < 0 || ::fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode)) {
         const int reason = fd_ < 0 ? errno : EINVAL;
         Discard();
-        error = Failure(reason == EINVAL ? std::string("it is not a device") : Reason(reason));
-        return false;
+        return Status::Failed(
+            Failure(reason == EINVAL ? std::string("it is not a device") : Reason(reason)));
     }
     ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
     kind_ = Kind::kInPlace;
     folder_ = FolderOf(target_);
-    return true;
+    return {};
 }
 
 std::string PreparedFile::CreationFailure(int reason) const {
@@ -302,30 +299,28 @@ std::string PreparedFile::CreationFailure(int reason) const {
     return Failure(Reason(reason));
 }
 
-bool PreparedFile::Append(std::string_view bytes, std::string& error) {
+Status PreparedFile::Append(std::string_view bytes) {
     int writeError = 0;
     if (fd_ < 0 || !WriteAll(fd_, bytes, writeError)) {
-        error = Failure(Reason(writeError));
         Discard();
-        return false;
+        return Status::Failed(Failure(Reason(writeError)));
     }
-    return true;
+    return {};
 }
 
-bool PreparedFile::CloseInPlace(std::string& reason) {
+Status PreparedFile::CloseInPlace() {
     const bool closed = ::close(fd_) == 0;
-    reason = Reason(errno);
+    const int reason = errno;
     fd_ = -1;
     kind_ = closed ? Kind::kInPlace : Kind::kNone;
-    return closed;
+    return closed ? Status() : Status::Failed(Reason(reason));
 }
 
-bool PreparedFile::FlushBytes(std::string& reason) {
+Status PreparedFile::FlushBytes() {
     if (Calls().fsync(fd_) != 0) {
-        reason = Reason(errno);
-        return false;
+        return Status::Failed(Reason(errno));
     }
-    return true;
+    return {};
 }
 
 bool PreparedFile::TargetIsAFile() const {
@@ -333,23 +328,22 @@ bool PreparedFile::TargetIsAFile() const {
     return ::stat(target_.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool PreparedFile::CommitUnnamed(std::string& error) {
+Status PreparedFile::CommitUnnamed() {
     if (LinkUnnamed(fd_, target_) == 0) {
         ::close(fd_);
         fd_ = -1;
         kind_ = Kind::kNone;
-        return true;
+        return {};
     }
     const int reason = errno;
     if (reason != EEXIST) {
         Discard();
-        error = Failure(Reason(reason));
-        return false;
+        return Status::Failed(Failure(Reason(reason)));
     }
     if (existing_ != ExistingTarget::kReplace) {
         // Someone made the target meanwhile, and it is theirs.
         Discard();
-        return KeepWhatAppeared(error);
+        return KeepWhatAppeared();
     }
     // Replacing what appeared: name the file beside the target first, then
     // rename it over as for any existing file.
@@ -369,36 +363,34 @@ bool PreparedFile::CommitUnnamed(std::string& error) {
     ::close(unnamed);
     kind_ = Kind::kNone;
     if (!named) {
-        error = Failure(Reason(linkError));
-        return false;
+        return Status::Failed(Failure(Reason(linkError)));
     }
     if (Calls().rename(temporary.c_str(), target_.c_str()) != 0) {
-        error = Failure(Reason(errno));
+        const int reason = errno;
         RemoveTemporary(temporary);
-        return false;
+        return Status::Failed(Failure(Reason(reason)));
     }
     ForgetTemporary(temporary);
-    return true;
+    return {};
 }
 
-bool PreparedFile::RenameOverTarget(std::string& error) {
+Status PreparedFile::RenameOverTarget() {
     if (Calls().rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int reason = errno;
         Discard();
-        error = Failure(Reason(reason));
-        return false;
+        return Status::Failed(Failure(Reason(reason)));
     }
     return Renamed();
 }
 
-bool PreparedFile::ReplaceIfStillEmpty(std::string& error) {
+Status PreparedFile::ReplaceIfStillEmpty() {
     // The empty file may have been filled in by hand while this one was
     // written, or another run may be about to fill it: then it is kept.
     // Held locked from the look to the rename, so a run that looks meanwhile
     // leaves it to this one.
     const int held = ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (held < 0 && errno == ENOENT) {
-        return NameWithoutReplacing(error);
+        return NameWithoutReplacing();
     }
     struct stat now {};
     const bool same = held >= 0 && ::fstat(held, &now) == 0 && S_ISREG(now.st_mode) &&
@@ -409,25 +401,25 @@ bool PreparedFile::ReplaceIfStillEmpty(std::string& error) {
             ::close(held);
         }
         Discard();
-        return KeepWhatAppeared(error);
+        return KeepWhatAppeared();
     }
-    const bool renamed = RenameOverTarget(error);
+    Status renamed = RenameOverTarget();
     ::close(held);  // the lock goes once the new file stands there
     return renamed;
 }
 
-bool PreparedFile::NameWithoutReplacing(std::string& error) {
+Status PreparedFile::NameWithoutReplacing() {
     // A link, unlike a rename, never takes the place of a file someone made
     // meanwhile.
     const FileSystemCalls& calls = Calls();
     if (calls.linkat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), 0) == 0) {
         Discard();  // the temporary name goes, the file stays under the target's
-        return true;
+        return {};
     }
     int reason = errno;
     if (reason == EEXIST) {
         Discard();
-        return KeepWhatAppeared(error);
+        return KeepWhatAppeared();
     }
     if (LinksUnsupported(reason)) {
         // Without hard links, a rename that refuses to replace does the same.
@@ -438,7 +430,7 @@ bool PreparedFile::NameWithoutReplacing(std::string& error) {
         reason = errno;
         if (reason == EEXIST) {
             Discard();
-            return KeepWhatAppeared(error);
+            return KeepWhatAppeared();
         }
         if (NoReplaceUnsupported(reason)) {
             // Neither: the name is claimed with an empty file that only a
@@ -453,10 +445,9 @@ bool PreparedFile::NameWithoutReplacing(std::string& error) {
                 reason = errno;
                 Discard();
                 if (reason == EEXIST) {
-                    return KeepWhatAppeared(error);
+                    return KeepWhatAppeared();
                 }
-                error = Failure(Reason(reason));
-                return false;
+                return Status::Failed(Failure(Reason(reason)));
             }
             const bool renamed = RenameOverClaim(temporary_, target_) == 0;
             reason = errno;
@@ -464,15 +455,13 @@ bool PreparedFile::NameWithoutReplacing(std::string& error) {
             temporary_.clear();  // renamed, or removed with the claim
             Discard();
             if (renamed) {
-                return true;
+                return {};
             }
-            error = Failure(Reason(reason));
-            return false;
+            return Status::Failed(Failure(Reason(reason)));
         }
     }
     Discard();
-    error = Failure(Reason(reason));
-    return false;
+    return Status::Failed(Failure(Reason(reason)));
 }
 
 }  // namespace cantrel

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/disk_flush.h"
+#include "platform/result.h"
 
 namespace cantrel {
 
@@ -35,18 +36,18 @@ struct WriteOptions {
     DiskFlusher* flusher = nullptr;
 };
 
-enum class WriteOutcome { kWritten, kKept, kFailed };
+enum class WriteOutcome { kWritten, kKept };
 
 // Writes `bytes` over `path` so that the file is either replaced completely or
-// left exactly as it was, and is on the disk when this returns kWritten: the
+// left exactly as it was, and is on the disk when this hands back kWritten: the
 // bytes go to a file beside the target that takes the target's name only once
 // complete and flushed, and the folder is flushed after. A symbolic link is
 // kept and its target replaced. Refused with a sentence for the user: a
 // read-only target, a folder, a pipe or device (unless allowed), a missing
 // folder.
-// kKept (with no error) when the options keep the existing target.
-WriteOutcome WriteFileDurably(const std::string& path, std::string_view bytes,
-                              const WriteOptions& options, std::string& error);
+// kKept when the options keep the existing target.
+Result<WriteOutcome> WriteFileDurably(const std::string& path, std::string_view bytes,
+                                      const WriteOptions& options);
 
 // The same in steps, for writing many files at once: Begin, Append, Finish
 // and, once the caller is ready to put it in place, Commit. A file that is
@@ -61,19 +62,18 @@ class PreparedFile {
     PreparedFile& operator=(const PreparedFile&) = delete;
     ~PreparedFile();
 
-    // Looks at the target and opens the file to write. False either with an
-    // error, or with none and KeptExisting() true when the target is to be
-    // left alone.
-    bool Begin(const std::string& path, const WriteOptions& options, std::string& error);
-    bool Append(std::string_view bytes, std::string& error);
-    // The bytes are on the disk when this returns true, unless the flusher
+    // Looks at the target and opens the file to write, unless the target is
+    // to be left alone: then KeptExisting() turns true and nothing is open.
+    Status Begin(const std::string& path, const WriteOptions& options);
+    Status Append(std::string_view bytes);
+    // The bytes are on the disk once this succeeds, unless the flusher
     // flushes their whole file system later.
-    bool Finish(std::string& error);
+    Status Finish();
     // Puts the file in its target's place, and its folder's entries on the
     // disk (or leaves them to the flusher). Under a keeping option, a target
     // someone made since Begin is left alone: the file is dropped and
     // KeptExisting() turns true.
-    bool Commit(std::string& error);
+    Status Commit();
 
     bool KeptExisting() const { return keptExisting_; }
     // Whether the commit replaces a file that held something at Begin: its
@@ -103,37 +103,37 @@ class PreparedFile {
 
     // The decision, the same everywhere: what the look found, and the
     // options, say whether the target is written, kept or refused.
-    bool Open(const WriteOptions& options, std::string& error);
+    Status Open(const WriteOptions& options);
 
-    // What each system does its own way.
+    // What each system does its own way. The look, the flush and the close
+    // fail with the system's reason alone; the rest with the whole sentence.
     // A character device counts only where one may be written (`devices`).
-    bool LookAtTarget(bool devices, Look& look, std::string& reason) const;
+    Result<Look> LookAtTarget(bool devices) const;
     // Opens the file that takes the target's place once complete, like the
     // file it replaces where there is one.
-    bool OpenReplacement(const Look& look, std::string& error);
-    bool OpenInPlace(std::string& error);
+    Status OpenReplacement(const Look& look);
+    Status OpenInPlace();
     // Writes to a descriptor this program holds, where it stands.
-    bool OpenStream(int descriptor, std::string& error);
-    // Puts the bytes written so far on the disk; false with the system's
-    // reason.
-    bool FlushBytes(std::string& reason);
-    // Closes a device or stream written in place; false with the reason.
-    bool CloseInPlace(std::string& reason);
+    Status OpenStream(int descriptor);
+    // Puts the bytes written so far on the disk.
+    Status FlushBytes();
+    // Closes a device or stream written in place.
+    Status CloseInPlace();
     void Discard();
     std::string CreationFailure(int reason) const;
-    bool CommitUnnamed(std::string& error);
-    bool CommitNamed(std::string& error);
-    bool ReplaceIfStillEmpty(std::string& error);
+    Status CommitUnnamed();
+    Status CommitNamed();
+    Status ReplaceIfStillEmpty();
     // Renames the temporary over the target, replacing what is there.
-    bool RenameOverTarget(std::string& error);
+    Status RenameOverTarget();
     // Gives the temporary the target's name unless something is there.
-    bool NameWithoutReplacing(std::string& error);
+    Status NameWithoutReplacing();
     // What appeared at the target while the file was written: kept when it is
     // a file the user could have made, a failure otherwise.
-    bool KeepWhatAppeared(std::string& error);
+    Status KeepWhatAppeared();
     bool TargetIsAFile() const;
     // The temporary took the target's name: it is no longer ours to remove.
-    bool Renamed();
+    Status Renamed();
     std::string Failure(const std::string& reason) const;
 
     std::string shownPath_;

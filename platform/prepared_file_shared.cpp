@@ -33,14 +33,17 @@ Result<DiskFlusher::Place> WatchedPlace(DiskFlusher& flusher, const std::string&
 
 }  // namespace
 
-WriteOutcome WriteFileDurably(const std::string& path, std::string_view bytes,
-                              const WriteOptions& options, std::string& error) {
+Result<WriteOutcome> WriteFileDurably(const std::string& path, std::string_view bytes,
+                                      const WriteOptions& options) {
     PreparedFile file;
-    if (!file.Begin(path, options, error)) {
-        return file.KeptExisting() ? WriteOutcome::kKept : WriteOutcome::kFailed;
+    Status step = file.Begin(path, options);
+    if (step && !file.KeptExisting()) {
+        step = file.Append(bytes);
+        step = step ? file.Finish() : step;
+        step = step ? file.Commit() : step;
     }
-    if (!file.Append(bytes, error) || !file.Finish(error) || !file.Commit(error)) {
-        return WriteOutcome::kFailed;
+    if (!step) {
+        return Result<WriteOutcome>::Failed(step.Message());
     }
     return file.KeptExisting() ? WriteOutcome::kKept : WriteOutcome::kWritten;
 }
@@ -80,23 +83,19 @@ std::string PreparedFile::Failure(const std::string& reason) const {
     return "Cannot write " + Quoted(shownPath_) + ": " + reason + ".";
 }
 
-bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, std::string& error) {
+Status PreparedFile::Begin(const std::string& path, const WriteOptions& options) {
     Discard();
     targetExisted_ = replacesContents_ = keptExisting_ = onlyIfStillEmpty_ = false;
     flusher_ = options.flusher;
     place_ = {};
     if (path.empty()) {
-        error = "No file name was given.";
-        return false;
+        return Status::Failed("No file name was given.");
     }
     shownPath_ = path;
     target_ = path;
     existing_ = options.existing;
-    if (!Open(options, error)) {
-        return false;
-    }
-    if (kind_ == Kind::kInPlace) {
-        return true;
+    if (Status opened = Open(options); !opened || keptExisting_ || kind_ == Kind::kInPlace) {
+        return opened;
     }
     if (!options.noStaleTemporaries) {
         RemoveStaleTemporaries(folder_, NameOf(target_));
@@ -107,25 +106,26 @@ bool PreparedFile::Begin(const std::string& path, const WriteOptions& options, s
         const Result<DiskFlusher::Place> place = WatchedPlace(*flusher_, folder_);
         if (!place) {
             Discard();
-            error = place.Message();
-            return false;
+            return Status::Failed(place.Message());
         }
         place_ = place.Value();
     }
-    return true;
+    return {};
 }
 
-bool PreparedFile::Open(const WriteOptions& options, std::string& error) {
+Status PreparedFile::Open(const WriteOptions& options) {
     if (const std::optional<int> stream = StreamDescriptor(shownPath_)) {
-        return OpenStream(*stream, error);
+        return OpenStream(*stream);
     }
     // One look at the target decides everything below. A missing folder is
     // reported when the file cannot be made there.
     Look look;
-    std::string reason;
-    if (!options.knownAbsent && !LookAtTarget(options.deviceAllowed, look, reason)) {
-        error = Failure(reason);
-        return false;
+    if (!options.knownAbsent) {
+        Result<Look> looked = LookAtTarget(options.deviceAllowed);
+        if (!looked) {
+            return Status::Failed(Failure(looked.Message()));
+        }
+        look = looked.Value();
     }
     if (!look.destination.empty()) {
         target_ = look.destination;  // the link stays; what it leads to is written
@@ -138,27 +138,23 @@ bool PreparedFile::Open(const WriteOptions& options, std::string& error) {
             // Even where replacing is allowed: the link was made to lead
             // somewhere else, and a file made at its end would turn up in a
             // place nobody asked for.
-            error = Failure("it is a symbolic link to a file that does not exist");
-            return false;
+            return Status::Failed(Failure("it is a symbolic link to a file that does not exist"));
         case Look::Kind::kFolder:
-            error = Failure("it is a folder");
-            return false;
+            return Status::Failed(Failure("it is a folder"));
         case Look::Kind::kDevice:
-            return OpenInPlace(error);
+            return OpenInPlace();
         case Look::Kind::kOther:
             // Never opened: a pipe with no reader would block the open.
-            error = Failure("it is " + look.what + ", not a regular file");
-            return false;
+            return Status::Failed(Failure("it is " + look.what + ", not a regular file"));
     }
     if (look.kind == Look::Kind::kRegular) {
         if (existing_ == ExistingTarget::kKeep ||
             (existing_ == ExistingTarget::kKeepUnlessEmpty && look.size > 0)) {
             keptExisting_ = true;
-            return false;
+            return {};
         }
         if (look.readOnly) {
-            error = Failure("the file is read-only");
-            return false;
+            return Status::Failed(Failure("the file is read-only"));
         }
         if (look.size == 0 && look.heldByAWriter) {
             // Another run's claim on the name, its output still to come: it
@@ -166,10 +162,9 @@ bool PreparedFile::Open(const WriteOptions& options, std::string& error) {
             // that run's file replace ours a moment later.
             if (existing_ != ExistingTarget::kReplace) {
                 keptExisting_ = true;
-                return false;
+                return {};
             }
-            error = Failure("another run is writing it right now");
-            return false;
+            return Status::Failed(Failure("another run is writing it right now"));
         }
         onlyIfStillEmpty_ = existing_ == ExistingTarget::kKeepUnlessEmpty;
         emptyDevice_ = look.device;
@@ -178,85 +173,80 @@ bool PreparedFile::Open(const WriteOptions& options, std::string& error) {
         replacesContents_ = look.size > 0;
     }
     folder_ = FolderOf(target_);
-    return OpenReplacement(look, error);
+    return OpenReplacement(look);
 }
 
-bool PreparedFile::Finish(std::string& error) {
+Status PreparedFile::Finish() {
     if (fd_ < 0) {
-        error = Failure("it was never opened");
-        return false;
+        return Status::Failed(Failure("it was never opened"));
     }
-    std::string reason;
     if (kind_ == Kind::kInPlace) {
-        if (!CloseInPlace(reason)) {
-            error = Failure(reason);
-            return false;
-        }
-        return true;
+        const Status closed = CloseInPlace();
+        return closed ? closed : Status::Failed(Failure(closed.Message()));
     }
     // The file stays open, and so locked, until it is committed.
-    if ((flusher_ == nullptr || place_.eachFile) && !FlushBytes(reason)) {
-        error = Failure("its bytes could not be flushed to the disk: " + reason);
-        Discard();
-        return false;
+    if (flusher_ == nullptr || place_.eachFile) {
+        if (const Status flushed = FlushBytes(); !flushed) {
+            Discard();
+            return Status::Failed(
+                Failure("its bytes could not be flushed to the disk: " + flushed.Message()));
+        }
     }
-    return true;
+    return {};
 }
 
-bool PreparedFile::CommitNamed(std::string& error) {
+Status PreparedFile::CommitNamed() {
     if (onlyIfStillEmpty_) {
-        return ReplaceIfStillEmpty(error);
+        return ReplaceIfStillEmpty();
     }
     if (!targetExisted_ && existing_ != ExistingTarget::kReplace) {
-        return NameWithoutReplacing(error);
+        return NameWithoutReplacing();
     }
-    return RenameOverTarget(error);
+    return RenameOverTarget();
 }
 
-bool PreparedFile::Renamed() {
+Status PreparedFile::Renamed() {
     ForgetTemporary(temporary_);
     temporary_.clear();
     Discard();
-    return true;
+    return {};
 }
 
-bool PreparedFile::KeepWhatAppeared(std::string& error) {
+Status PreparedFile::KeepWhatAppeared() {
     if (TargetIsAFile()) {
         keptExisting_ = true;
-        return true;
+        return {};
     }
-    error = Failure("something that is not a regular file took its place meanwhile");
-    return false;
+    return Status::Failed(Failure("something that is not a regular file took its place meanwhile"));
 }
 
-bool PreparedFile::Commit(std::string& error) {
-    bool committed = false;
+Status PreparedFile::Commit() {
+    Status committed;
     switch (kind_) {
         case Kind::kUnnamed:
-            committed = CommitUnnamed(error);
+            committed = CommitUnnamed();
             break;
         case Kind::kNamedTemporary:
-            committed = CommitNamed(error);
+            committed = CommitNamed();
             break;
         case Kind::kInPlace:
             kind_ = Kind::kNone;
-            return true;
+            return {};
         case Kind::kNone:
-            error = Failure("it was not written");
-            return false;
+            return Status::Failed(Failure("it was not written"));
     }
     if (!committed || keptExisting_) {
         return committed;
     }
     if (flusher_ == nullptr) {
         if (const Status flushed = FlushFolder(folder_); !flushed) {
-            error = flushed.Message() + " " + Quoted(shownPath_) + " may not be on the disk.";
-            return false;
+            return Status::Failed(flushed.Message() + " " + Quoted(shownPath_) +
+                                  " may not be on the disk.");
         }
     } else if (place_.eachFile) {
         flusher_->NamedIn(folder_);
     }
-    return true;
+    return {};
 }
 
 }  // namespace cantrel

@@ -135,19 +135,19 @@ void PreparedFile::Discard() {
     kind_ = Kind::kNone;
 }
 
-bool PreparedFile::LookAtTarget(bool devices, Look& look, std::string& reason) const {
+Result<PreparedFile::Look> PreparedFile::LookAtTarget(bool devices) const {
+    Look look;
     if (devices && IsCharacterDevice(shownPath_)) {
         look.kind = Look::Kind::kDevice;
-        return true;
+        return look;
     }
     Identity info;
     DWORD lookError = ERROR_SUCCESS;
     if (!IdentityOf(shownPath_, info, lookError)) {
         if (!IsMissing(lookError)) {
-            reason = WindowsReason(lookError);
-            return false;
+            return Result<Look>::Failed(WindowsReason(lookError));
         }
-        return true;  // missing
+        return look;  // missing
     }
     if ((info.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         look.destination = FinalPath(shownPath_);
@@ -164,50 +164,46 @@ bool PreparedFile::LookAtTarget(bool devices, Look& look, std::string& reason) c
         look.inode = info.index;
         look.readOnly = (info.attributes & FILE_ATTRIBUTE_READONLY) != 0;
     }
-    return true;
+    return look;
 }
 
 // The temporary gets the folder's default security, as a new file would.
-bool PreparedFile::OpenReplacement(const Look& /*look*/, std::string& error) {
+Status PreparedFile::OpenReplacement(const Look& /*look*/) {
     fd_ = CreateTemporary(folder_, NameOf(target_), 0, temporary_);
     if (fd_ < 0) {
-        error = CreationFailure(errno);
         temporary_.clear();
-        return false;
+        return Status::Failed(CreationFailure(errno));
     }
     kind_ = Kind::kNamedTemporary;
-    return true;
+    return {};
 }
 
-bool PreparedFile::OpenStream(int descriptor, std::string& error) {
+Status PreparedFile::OpenStream(int descriptor) {
     // A copy of the descriptor, so the file's close leaves the stream open.
     fd_ = _dup(descriptor);
     if (fd_ < 0) {
-        error = Failure(Reason(errno));
-        return false;
+        return Status::Failed(Failure(Reason(errno)));
     }
     kind_ = Kind::kInPlace;
     folder_.clear();
-    return true;
+    return {};
 }
 
-bool PreparedFile::OpenInPlace(std::string& error) {
+Status PreparedFile::OpenInPlace() {
     const HANDLE file =
         CreateFileW(Wide(target_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        error = Failure(WindowsReason(GetLastError()));
-        return false;
+        return Status::Failed(Failure(WindowsReason(GetLastError())));
     }
     fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), 0);
     if (fd_ < 0) {
         CloseHandle(file);
-        error = Failure(Reason(EMFILE));
-        return false;
+        return Status::Failed(Failure(Reason(EMFILE)));
     }
     kind_ = Kind::kInPlace;
     folder_ = FolderOf(target_);
-    return true;
+    return {};
 }
 
 std::string PreparedFile::CreationFailure(int reason) const {
@@ -223,28 +219,26 @@ std::string PreparedFile::CreationFailure(int reason) const {
     return Failure(Reason(reason));
 }
 
-bool PreparedFile::Append(std::string_view bytes, std::string& error) {
+Status PreparedFile::Append(std::string_view bytes) {
     DWORD writeError = ERROR_INVALID_HANDLE;
     if (fd_ < 0 || !WriteAll(HandleOf(fd_), bytes, writeError)) {
-        error = Failure(WindowsReason(writeError));
         Discard();
-        return false;
+        return Status::Failed(Failure(WindowsReason(writeError)));
     }
-    return true;
+    return {};
 }
 
-bool PreparedFile::CloseInPlace(std::string&) {
+Status PreparedFile::CloseInPlace() {
     _close(fd_);
     fd_ = -1;
-    return true;
+    return {};
 }
 
-bool PreparedFile::FlushBytes(std::string& reason) {
+Status PreparedFile::FlushBytes() {
     if (!FlushFileBuffers(HandleOf(fd_))) {
-        reason = WindowsReason(GetLastError());
-        return false;
+        return Status::Failed(WindowsReason(GetLastError()));
     }
-    return true;
+    return {};
 }
 
 bool PreparedFile::TargetIsAFile() const {
@@ -253,11 +247,11 @@ bool PreparedFile::TargetIsAFile() const {
            (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
-bool PreparedFile::CommitUnnamed(std::string& error) {
-    return CommitNamed(error);  // Windows has no files without a name
+Status PreparedFile::CommitUnnamed() {
+    return CommitNamed();  // Windows has no files without a name
 }
 
-bool PreparedFile::ReplaceIfStillEmpty(std::string& error) {
+Status PreparedFile::ReplaceIfStillEmpty() {
     CloseBeforeRename(fd_);
     // The empty file may have been filled in by hand while this one was
     // written: then it is kept. Checked right before the rename.
@@ -265,21 +259,20 @@ bool PreparedFile::ReplaceIfStillEmpty(std::string& error) {
     DWORD lookError = ERROR_SUCCESS;
     if (!IdentityOf(target_, now, lookError)) {
         if (IsMissing(lookError)) {
-            return NameWithoutReplacing(error);
+            return NameWithoutReplacing();
         }
         Discard();
-        error = Failure(WindowsReason(lookError));
-        return false;
+        return Status::Failed(Failure(WindowsReason(lookError)));
     }
     if ((now.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || now.size != 0 ||
         now.volume != emptyDevice_ || now.index != emptyInode_) {
         Discard();
-        return KeepWhatAppeared(error);
+        return KeepWhatAppeared();
     }
-    return RenameOverTarget(error);
+    return RenameOverTarget();
 }
 
-bool PreparedFile::RenameOverTarget(std::string& error) {
+Status PreparedFile::RenameOverTarget() {
     CloseBeforeRename(fd_);
     // Atomic on the file systems Windows writes to: the target holds either
     // its old bytes or all of the new ones, and write-through returns only
@@ -288,13 +281,12 @@ bool PreparedFile::RenameOverTarget(std::string& error) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD reason = GetLastError();
         Discard();
-        error = Failure(WindowsReason(reason));
-        return false;
+        return Status::Failed(Failure(WindowsReason(reason)));
     }
     return Renamed();
 }
 
-bool PreparedFile::NameWithoutReplacing(std::string& error) {
+Status PreparedFile::NameWithoutReplacing() {
     CloseBeforeRename(fd_);
     // Without MOVEFILE_REPLACE_EXISTING the rename fails, and leaves it be,
     // when anything has taken the target's name meanwhile.
@@ -305,10 +297,9 @@ bool PreparedFile::NameWithoutReplacing(std::string& error) {
     const DWORD reason = GetLastError();
     Discard();
     if (reason == ERROR_ALREADY_EXISTS || reason == ERROR_FILE_EXISTS) {
-        return KeepWhatAppeared(error);
+        return KeepWhatAppeared();
     }
-    error = Failure(WindowsReason(reason));
-    return false;
+    return Status::Failed(Failure(WindowsReason(reason)));
 }
 
 }  // namespace cantrel

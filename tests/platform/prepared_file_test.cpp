@@ -28,13 +28,32 @@ namespace {
 // otherwise; true once written.
 bool WriteWhole(const std::string& path, std::string_view bytes, std::string& error,
                 const WriteOptions& options = {}) {
-    return WriteFileDurably(path, bytes, options, error) == WriteOutcome::kWritten;
+    const Result<WriteOutcome> written = WriteFileDurably(path, bytes, options);
+    error = written.Message();
+    return written && written.Value() == WriteOutcome::kWritten;
+}
+
+// Each step as a test reads it best: true, or false with the sentence.
+bool Said(const Status& status, std::string& error) {
+    error = status.Message();
+    return status.Ok();
+}
+
+// Opens a file to write; false also when the target is kept.
+bool Begin(PreparedFile& file, const std::string& path, const WriteOptions& options,
+           std::string& error) {
+    return Said(file.Begin(path, options), error) && !file.KeptExisting();
+}
+
+bool Commit(PreparedFile& file, std::string& error) {
+    return Said(file.Commit(), error);
 }
 
 // Writes a file up to the moment it takes its name.
 bool Prepare(PreparedFile& file, const std::string& path, std::string_view bytes,
              const WriteOptions& options, std::string& error) {
-    return file.Begin(path, options, error) && file.Append(bytes, error) && file.Finish(error);
+    return Begin(file, path, options, error) && Said(file.Append(bytes), error) &&
+           Said(file.Finish(), error);
 }
 
 namespace fs = std::filesystem;
@@ -163,13 +182,13 @@ TEST(ReplaceFileContentsTest, AFailedFlushKeepsTheOldFileAndSaysSo) {
 
 // What each option does with what may stand where the file goes.
 TEST(PreparedFileTest, ExistingTargetsAreKeptReplacedOrRefused) {
-    enum Result { kWritten, kKept, kRefused };
+    enum Expected { kWritten, kKept, kRefused };
     struct Case {
         const char* what;
         std::function<void(const TempFolder&)> setUp;
-        Result replace;
-        Result keep;
-        Result keepUnlessEmpty;
+        Expected replace;
+        Expected keep;
+        Expected keepUnlessEmpty;
     };
     const Case cases[] = {
         {"nothing", [](const TempFolder&) {}, kWritten, kWritten, kWritten},
@@ -199,12 +218,14 @@ TEST(PreparedFileTest, ExistingTargetsAreKeptReplacedOrRefused) {
             const std::vector<std::string> before = NamesIn(folder);
             WriteOptions options;
             options.existing = existing;
-            std::string error;
-            const WriteOutcome outcome =
-                WriteFileDurably(folder.PathOf("out.lrc"), "new", options, error);
-            const Result expected = existing == ExistingTarget::kReplace ? c.replace
-                                    : existing == ExistingTarget::kKeep  ? c.keep
-                                                                         : c.keepUnlessEmpty;
+            const Result<WriteOutcome> written =
+                WriteFileDurably(folder.PathOf("out.lrc"), "new", options);
+            const std::string& error = written.Message();
+            const std::optional<WriteOutcome> outcome =
+                written ? std::optional(written.Value()) : std::nullopt;
+            const Expected expected = existing == ExistingTarget::kReplace ? c.replace
+                                      : existing == ExistingTarget::kKeep  ? c.keep
+                                                                           : c.keepUnlessEmpty;
             const std::string context =
                 std::string(c.what) + ", option " + std::to_string(static_cast<int>(existing));
             switch (expected) {
@@ -217,7 +238,7 @@ TEST(PreparedFileTest, ExistingTargetsAreKeptReplacedOrRefused) {
                     EXPECT_EQ(NamesIn(folder), before) << context;
                     break;
                 case kRefused:
-                    EXPECT_EQ(outcome, WriteOutcome::kFailed) << context;
+                    EXPECT_EQ(outcome, std::nullopt) << context;
                     EXPECT_FALSE(error.empty()) << context;
                     EXPECT_EQ(NamesIn(folder), before) << context;
                     break;
@@ -234,7 +255,7 @@ TEST(PreparedFileTest, ANewFileAppearsOnlyWhenCommitted) {
         PreparedFile file;
         ASSERT_TRUE(Prepare(file, target, "complete", {}, error)) << error;
         EXPECT_FALSE(fs::exists(target));
-        ASSERT_TRUE(file.Commit(error)) << error;
+        ASSERT_TRUE(Commit(file, error)) << error;
     }
     EXPECT_EQ(ReadBytes(target), "complete");
     {
@@ -250,7 +271,7 @@ TEST(PreparedFileTest, ANewFileAppearsOnlyWhenCommitted) {
     PreparedFile file;
     ASSERT_TRUE(Prepare(file, raced, "ours", {}, error)) << error;
     folder.Write("raced.lrc", "theirs");
-    ASSERT_TRUE(file.Commit(error)) << error;
+    ASSERT_TRUE(Commit(file, error)) << error;
     EXPECT_EQ(ReadBytes(raced), "ours");
 }
 
@@ -284,8 +305,8 @@ TEST(PreparedFileTest, AFileMadeMeanwhileIsKeptOnEveryKindOfFileSystem) {
         PreparedFile alone;
         ASSERT_TRUE(Prepare(alone, folder.PathOf("alone.lrc"), "ours", keep, error)) << error;
         folder.Write("raced.lrc", "theirs");
-        ASSERT_TRUE(raced.Commit(error)) << kind.what << ": " << error;
-        ASSERT_TRUE(alone.Commit(error)) << kind.what << ": " << error;
+        ASSERT_TRUE(Commit(raced, error)) << kind.what << ": " << error;
+        ASSERT_TRUE(Commit(alone, error)) << kind.what << ": " << error;
         EXPECT_TRUE(raced.KeptExisting()) << kind.what;
         EXPECT_FALSE(alone.KeptExisting()) << kind.what;
         EXPECT_EQ(ReadBytes(folder.PathOf("raced.lrc")), "theirs") << kind.what;
@@ -310,7 +331,7 @@ TEST(PreparedFileTest, AnEmptyOutputFilledInMeanwhileIsKept) {
         // Filled in by hand, in place, while the batch ran.
         std::ofstream(target, std::ios::app) << "by hand";
     }
-    ASSERT_TRUE(file.Commit(error)) << error;
+    ASSERT_TRUE(Commit(file, error)) << error;
     EXPECT_TRUE(file.KeptExisting());
     EXPECT_EQ(ReadBytes(target), "by hand");
 
@@ -318,7 +339,7 @@ TEST(PreparedFileTest, AnEmptyOutputFilledInMeanwhileIsKept) {
     const std::string other = folder.Write("other.lrc", "");
     PreparedFile again;
     ASSERT_TRUE(Prepare(again, other, "written again", keep, error)) << error;
-    ASSERT_TRUE(again.Commit(error)) << error;
+    ASSERT_TRUE(Commit(again, error)) << error;
     EXPECT_FALSE(again.KeptExisting());
     EXPECT_EQ(ReadBytes(other), "written again");
 }
@@ -369,14 +390,14 @@ TEST(PreparedFileTest, AnotherRunsClaimOrEmptyOutputIsLeftToIt) {
                 WriteOptions options;
                 options.existing = existing;
                 std::string secondError;
-                EXPECT_FALSE(second.Begin(target, options, secondError));
+                EXPECT_FALSE(Begin(second, target, options, secondError));
                 seen.push_back(second.KeptExisting() ? "kept" : secondError);
             }
             std::string lateError;
-            EXPECT_TRUE(late.Commit(lateError)) << lateError;
+            EXPECT_TRUE(Commit(late, lateError)) << lateError;
             seen.push_back(late.KeptExisting() ? "kept" : "written");
         };
-        ASSERT_TRUE(first.Commit(error)) << error;
+        ASSERT_TRUE(Commit(first, error)) << error;
         EXPECT_FALSE(first.KeptExisting());
         EXPECT_EQ(seen, (std::vector<std::string>{
                             "kept", "kept",

@@ -17,7 +17,9 @@ namespace {
 // otherwise; true once written.
 bool WriteWhole(const std::string& path, std::string_view bytes, std::string& error,
                 const WriteOptions& options = {}) {
-    return WriteFileDurably(path, bytes, options, error) == WriteOutcome::kWritten;
+    const Result<WriteOutcome> written = WriteFileDurably(path, bytes, options);
+    error = written.Message();
+    return written && written.Value() == WriteOutcome::kWritten;
 }
 
 // Paths past the classic limit of 260 characters, with a non-ASCII name
@@ -41,8 +43,9 @@ TEST(LongPathTest, FilesBeyondTheClassicLimitAreWrittenReadAndReplaced) {
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(lyrics, bytes, error)) << error;
     EXPECT_EQ(bytes, "second");
-    EXPECT_EQ(WriteFileDurably(lyrics, "third", {ExistingTarget::kKeep}, error),
-              WriteOutcome::kKept);
+    const Result<WriteOutcome> kept = WriteFileDurably(lyrics, "third", {ExistingTarget::kKeep});
+    ASSERT_TRUE(kept) << kept.Message();
+    EXPECT_EQ(kept.Value(), WriteOutcome::kKept);
     ASSERT_EQ(ReadExistingFile(lyrics, bytes, error), ExistingFileRead::kRead);
     EXPECT_EQ(bytes, "second");
 
