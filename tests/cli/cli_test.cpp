@@ -389,14 +389,19 @@ TEST_F(PlacementCliTest, ExportsAndBatchesPlaceBeforeTheyWrite) {
                   folder_.PathOf("lib/b.KAS") + "\n");
     EXPECT_EQ(ReadBytes(folder_.PathOf("lib/a.lrc")),
               "[00:01.00]Aa one\r\n[00:02.00]'Cause two\r\n[00:03.00]Cc three\r\n");
-    const std::string csv = ReadBytes(folder_.PathOf("report.csv"));
-    EXPECT_TRUE(csv.starts_with(
-        "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,"
-        "message,lrc_starts_untagged,name_fits_format,lrc_not_utf8,lrc_mark_without_header,"
-        "placed,tagged_lines"
-        "\r\n"))
-        << csv;
-    EXPECT_NE(csv.find(",no,yes,no,no,1,3\r\n"), std::string::npos) << csv;
+    // Each row with what was placed and the lines tagged after it; the
+    // unmatched list is still the matching pass's.
+    std::string rows;
+    for (const char* song : {"lib/a", "lib/b"}) {
+        const std::string stem = folder_.PathOf(song);
+        rows += stem + ".KAS," + stem + ".txt," + stem +
+                ".lrc,3,1,66.7% Match,Poor Match,[00:02.00]'C,converted,,no,yes,no,no,1,3\r\n";
+    }
+    EXPECT_EQ(ReadBytes(folder_.PathOf("report.csv")),
+              "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,"
+              "message,lrc_starts_untagged,name_fits_format,lrc_not_utf8,lrc_mark_without_header,"
+              "placed,tagged_lines\r\n" +
+                  rows);
 }
 
 }  // namespace
