@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -151,15 +152,84 @@ TEST_F(CliTest, FailuresSayWhyAndExitWithTheirStatus) {
     EXPECT_FALSE(fs::exists(folder_.Path() / "short.lrc"));
 }
 
+// The lines of a help text.
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The overview is read whole: it is the one place a user learns which
+// commands there are, so a command missing from it (or listed without what
+// it does) is a command nobody finds. Each command's own help opens with the
+// same sentence, names itself in its usage, takes a code page and ends with
+// examples of itself.
 TEST_F(CliTest, HelpExplainsEveryCommandWithAnExample) {
+    struct Command {
+        std::string name;
+        std::string description;
+        std::string usage;
+    };
+    const Command commands[] = {
+        {"tag",
+         "Load the lyrics beside SONG.KAS, match them to its timings and print the tagged text "
+         "(UTF-8).",
+         "Usage: cantrel-cli tag [OPTIONS] SONG.KAS"},
+        {"lrc", "Write the tagged lyrics as an LRC file.",
+         "Usage: cantrel-cli lrc [OPTIONS] INPUT"},
+        {"snc", "Write the tagged lines as an SNC file (eight-digit timestamps between markers).",
+         "Usage: cantrel-cli snc [OPTIONS] INPUT"},
+        {"convert",
+         "Convert whole libraries: every KAS file given, or found in the folders given, to LRC "
+         "(and/or SNC), with a summary and a report.",
+         "Usage: cantrel-cli convert [OPTIONS] PATH..."},
+    };
+    // Each on its line, the descriptions in a column 30 characters in.
+    std::string listed;
+    for (const Command& command : commands) {
+        listed += "  " + command.name + std::string(28 - command.name.size(), ' ') +
+                  command.description + "\n";
+    }
     testing::ProgramRun run = testing::RunProgram(kCli, {"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* command : {"tag", "lrc", "snc"}) {
-        EXPECT_NE(run.out.find(command), std::string::npos) << command;
-        testing::ProgramRun commandHelp = testing::RunProgram(kCli, {command, "--help"});
-        EXPECT_EQ(commandHelp.exitCode, 0);
-        EXPECT_NE(commandHelp.out.find("Example"), std::string::npos) << command;
-        EXPECT_NE(commandHelp.out.find("--codepage"), std::string::npos) << command;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "Cantrel turns a karaoke file's timings into time-tagged lyrics: it loads the lyrics "
+              "file beside a .KAS file, writes a [mm:ss.xx] tag in front of each line a timing "
+              "record matches, and exports LRC and SNC lyrics.\n"
+              "Usage: cantrel-cli [OPTIONS] SUBCOMMAND\n\n"
+              "Options:\n"
+              "  -h,--help                   Print this help message and exit\n"
+              "  --version                   Show the version and exit\n\n"
+              "Subcommands:\n" +
+                  listed +
+                  "\nExit status: 0 done, 1 a song could not be read, tagged or written, 2 wrong "
+                  "usage.\n"
+                  "Run 'cantrel-cli COMMAND --help' for a command's options and an example.\n");
+
+    for (const Command& command : commands) {
+        testing::ProgramRun commandHelp = testing::RunProgram(kCli, {command.name, "--help"});
+        EXPECT_EQ(commandHelp.exitCode, 0) << command.name;
+        const std::vector<std::string> lines = LinesOf(commandHelp.out);
+        ASSERT_GE(lines.size(), 2u) << commandHelp.out;
+        EXPECT_EQ(lines[0], command.description);
+        EXPECT_EQ(lines[1], command.usage);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) {
+                                    return line.starts_with("  --codepage TEXT ");
+                                }),
+                  1)
+            << commandHelp.out;
+        // The help ends with its examples, each a run of this command.
+        const auto examples = std::find(lines.begin(), lines.end(), "Examples:");
+        ASSERT_NE(examples, lines.end()) << commandHelp.out;
+        EXPECT_GE(lines.end() - examples, 2) << commandHelp.out;
+        for (auto line = examples + 1; line != lines.end(); ++line) {
+            EXPECT_TRUE(line->starts_with("  cantrel-cli " + command.name + " ")) << *line;
+        }
     }
 }
 
@@ -171,7 +241,8 @@ TEST_F(CliTest, ExportsGoBesideTheSongOrWhereTold) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(ReadBytes(folder_.PathOf("demo.lrc")), tagged);
-    EXPECT_NE(run.err.find("95.0% Match"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, kas + ": 20 lines, 1 missed, 95.0% Match, High Match -> " +
+                           folder_.PathOf("demo.lrc") + "\n");
 
     run = testing::RunProgram(kCli, {"lrc", kas, "-o", "-"});
     EXPECT_EQ(run.out, tagged);
@@ -318,14 +389,19 @@ TEST_F(PlacementCliTest, ExportsAndBatchesPlaceBeforeTheyWrite) {
                   folder_.PathOf("lib/b.KAS") + "\n");
     EXPECT_EQ(ReadBytes(folder_.PathOf("lib/a.lrc")),
               "[00:01.00]Aa one\r\n[00:02.00]'Cause two\r\n[00:03.00]Cc three\r\n");
-    const std::string csv = ReadBytes(folder_.PathOf("report.csv"));
-    EXPECT_TRUE(csv.starts_with(
-        "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,"
-        "message,lrc_starts_untagged,name_fits_format,lrc_not_utf8,lrc_mark_without_header,"
-        "placed,tagged_lines"
-        "\r\n"))
-        << csv;
-    EXPECT_NE(csv.find(",no,yes,no,no,1,3\r\n"), std::string::npos) << csv;
+    // Each row with what was placed and the lines tagged after it; the
+    // unmatched list is still the matching pass's.
+    std::string rows;
+    for (const char* song : {"lib/a", "lib/b"}) {
+        const std::string stem = folder_.PathOf(song);
+        rows += stem + ".KAS," + stem + ".txt," + stem +
+                ".lrc,3,1,66.7% Match,Poor Match,[00:02.00]'C,converted,,no,yes,no,no,1,3\r\n";
+    }
+    EXPECT_EQ(ReadBytes(folder_.PathOf("report.csv")),
+              "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,"
+              "message,lrc_starts_untagged,name_fits_format,lrc_not_utf8,lrc_mark_without_header,"
+              "placed,tagged_lines\r\n" +
+                  rows);
 }
 
 }  // namespace

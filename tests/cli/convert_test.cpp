@@ -50,34 +50,37 @@ class ConvertTest : public ::testing::Test {
 TEST_F(ConvertTest, EachSongEndsWithItsOutcomeAndTheBatchGoesOn) {
     testing::ProgramRun run = Convert({Path("lib"), Path("lib/missing.KAS")});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-    EXPECT_NE(run.out.find("5 songs: 2 converted, 0 skipped, 1 no lyrics, 1 too short, "
-                           "1 unreadable, 0 write failed"),
-              std::string::npos)
-        << run.out;
-    // Failures are told on standard error, each with its reason.
-    EXPECT_NE(run.err.find("nolyrics.KAS: no lyrics: There's no Lyrics for this karaoke file. "
-                           "Looked for \"" +
-                           Path("lib/sub/nolyrics.txt") + "\"."),
-              std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("missing.KAS: unreadable: Cannot read the karaoke file \"" +
-                           Path("lib/missing.KAS") + "\": it does not exist."),
-              std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.out.find("Failed:"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("75.0% Match  Poor Match  " + Path("lib/sub/poor.kas")),
-              std::string::npos)
-        << run.out;
+    // The songs in the batch's order: each folder's entries by name.
+    EXPECT_EQ(run.out,
+              "5 songs: 2 converted, 0 skipped, 1 no lyrics, 1 too short, 1 unreadable, 0 write "
+              "failed\nWorst matches:\n  75.0% Match  Poor Match  " +
+                  Path("lib/sub/poor.kas") + "\n  100.0% Match  Exact Match! :)  " +
+                  Path("lib/good.KAS") + "\n");
+    // Failures are told on standard error, each with its reason, and nothing
+    // else is: no progress bar where nobody watches.
+    EXPECT_EQ(run.err, "Failed:\n  " + Path("lib/sub/nolyrics.KAS") +
+                           ": no lyrics: There's no Lyrics for this karaoke file. Looked for \"" +
+                           Path("lib/sub/nolyrics.txt") + "\".\n  " + Path("lib/sub/short.KAS") +
+                           ": too short: Lyrics MUST have at least 2 lines! You likely have the "
+                           "wrong lyrics for this kas file. The lyrics file \"" +
+                           Path("lib/sub/short.txt") + "\" holds 1 line.\n  " +
+                           Path("lib/missing.KAS") +
+                           ": unreadable: Cannot read the karaoke file \"" +
+                           Path("lib/missing.KAS") + "\": it does not exist.\n");
     EXPECT_EQ(ReadBytes(Path("lib/good.lrc")),
               "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n");
     EXPECT_TRUE(fs::exists(Path("lib/sub/poor.lrc")));
     EXPECT_FALSE(fs::exists(Path("lib/sub/short.lrc")));
-    EXPECT_FALSE(fs::exists(Path("lib/good.snc")));    // LRC only, by default
-    EXPECT_EQ(run.err.find('\r'), std::string::npos);  // no progress bar where nobody watches
+    EXPECT_FALSE(fs::exists(Path("lib/good.snc")));  // LRC only, by default
 
     // Only converted and skipped songs: success.
     run = Convert({Path("lib/good.KAS"), "--snc"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out,
+              "1 song: 1 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 0 write "
+              "failed\nWorst matches:\n  100.0% Match  Exact Match! :)  " +
+                  Path("lib/good.KAS") + "\n");
+    EXPECT_EQ(run.err, "");
     EXPECT_TRUE(fs::exists(Path("lib/good.snc")));
 }
 
@@ -93,18 +96,29 @@ TEST_F(ConvertTest, ExistingOutputsAreKeptUnlessOverwriteIsGiven) {
     testing::ProgramRun run =
         Convert({Path("lib/good.KAS"), Path("lib/sub/poor.kas"), Path("lib/again.KAS")});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("3 songs: 1 converted, 2 skipped"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("  " + Path("lib/good.lrc") + "\n"), std::string::npos) << run.out;
+    // Worst first; songs that match alike keep the batch's order.
+    const std::string worst = "Worst matches:\n  75.0% Match  Poor Match  " +
+                              Path("lib/sub/poor.kas") + "\n  100.0% Match  Exact Match! :)  " +
+                              Path("lib/good.KAS") + "\n";
+    EXPECT_EQ(run.out,
+              "3 songs: 1 converted, 2 skipped, 0 no lyrics, 0 too short, 0 unreadable, 0 write "
+              "failed\nKept (the output exists; --overwrite replaces it):\n  " +
+                  Path("lib/good.lrc") + "\n  " + Path("lib/sub/poor.lrc") + "\n" + worst +
+                  "  100.0% Match  Exact Match! :)  " + Path("lib/again.KAS") + "\n");
+    EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadBytes(Path("lib/good.lrc")), "corrected by hand");
     EXPECT_EQ(ReadBytes(Path("lib/again.lrc")),
               "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n");
 
     run = Convert({Path("lib/good.KAS"), Path("lib/sub/poor.kas"), "--overwrite"});
     EXPECT_EQ(run.exitCode, 1) << run.out;
-    EXPECT_NE(run.out.find("1 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, "
-                           "1 write failed"),
-              std::string::npos)
-        << run.out;
+    EXPECT_EQ(run.out,
+              "2 songs: 1 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 1 write "
+              "failed\n" +
+                  worst);
+    EXPECT_EQ(run.err, "Failed:\n  " + Path("lib/sub/poor.kas") +
+                           ": write failed: Cannot write \"" + Path("lib/sub/poor.lrc") +
+                           "\": the file is read-only.\n");
     EXPECT_NE(ReadBytes(Path("lib/good.lrc")), "corrected by hand");
     EXPECT_EQ(ReadBytes(Path("lib/sub/poor.lrc")), "read-only copy");
 
@@ -112,9 +126,34 @@ TEST_F(ConvertTest, ExistingOutputsAreKeptUnlessOverwriteIsGiven) {
     Write("lib/again.lrc", "corrected by hand");
     run = Convert({Path("lib/again.KAS"), "--lrc", "--snc", "--overwrite"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("1 song: 1 converted, 0 skipped"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out,
+              "1 song: 1 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 0 write "
+              "failed\nWorst matches:\n  100.0% Match  Exact Match! :)  " +
+                  Path("lib/again.KAS") + "\n");
     EXPECT_EQ(ReadBytes(Path("lib/again.lrc")), ReadBytes(Path("lib/good.lrc")));
     EXPECT_TRUE(fs::exists(Path("lib/again.snc")));
+}
+
+// A song one of whose outputs is refused is a failed song, and the batch
+// says nothing of it was written: its other output must not land either,
+// least of all over one corrected by hand.
+TEST_F(ConvertTest, ASongWithARefusedOutputWritesNoneOfThem) {
+    Write("lib/late.KAS", testing::KasBytes({{1, "Aa"}, {2, "Bb"}}));
+    // SNC cannot hold a time of 100 hours; LRC keeps the line as it is. The
+    // line comes after the last timing, so no line is missed.
+    Write("lib/late.txt", "Aa one\r\nBb two\r\n[6000:00.00]later\r\n");
+    Write("lib/late.lrc", "corrected by hand");
+    testing::ProgramRun run = Convert({Path("lib/late.KAS"), "--lrc", "--snc", "--overwrite"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out,
+              "1 song: 0 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 1 write "
+              "failed\nWorst matches:\n  100.0% Match  Exact Match! :)  " +
+                  Path("lib/late.KAS") + "\n");
+    EXPECT_EQ(run.err, "Failed:\n  " + Path("lib/late.KAS") +
+                           ": write failed: Line 3 has a time of 100 hours or more, which SNC "
+                           "cannot hold. Nothing was written.\n");
+    EXPECT_EQ(ReadBytes(Path("lib/late.lrc")), "corrected by hand");
+    EXPECT_FALSE(fs::exists(Path("lib/late.snc")));
 }
 
 TEST_F(ConvertTest, OutDirKeepsTheFoldersBelowEachPath) {
@@ -143,13 +182,31 @@ TEST_F(ConvertTest, AWalkedLibraryKeepsTheOutputsFoundThere) {
     Write("out/good.lrc", "");
     const std::string expected = "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n";
 
+    // What both runs say, but for the output they keep.
+    auto summary = [this](const std::string& kept) {
+        return "4 songs: 1 converted, 1 skipped, 1 no lyrics, 1 too short, 0 unreadable, 0 write "
+               "failed\nKept (the output exists; --overwrite replaces it):\n  " +
+               Path(kept) + "\nWorst matches:\n  75.0% Match  Poor Match  " +
+               Path("lib/sub/poor.kas") + "\n  100.0% Match  Exact Match! :)  " +
+               Path("lib/good.KAS") + "\n";
+    };
+    const std::string failed =
+        "Failed:\n  " + Path("lib/sub/nolyrics.KAS") +
+        ": no lyrics: There's no Lyrics for this karaoke file. Looked for \"" +
+        Path("lib/sub/nolyrics.txt") + "\".\n  " + Path("lib/sub/short.KAS") +
+        ": too short: Lyrics MUST have at least 2 lines! You likely have the wrong lyrics for "
+        "this kas file. The lyrics file \"" +
+        Path("lib/sub/short.txt") + "\" holds 1 line.\n";
+
     testing::ProgramRun run = Convert({Path("lib")});
-    EXPECT_NE(run.out.find("4 songs: 1 converted, 1 skipped"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out, summary("lib/good.lrc"));
+    EXPECT_EQ(run.err, failed);
     EXPECT_EQ(ReadBytes(Path("lib/good.lrc")), "by hand beside");
     EXPECT_TRUE(fs::exists(Path("lib/sub/poor.lrc")));
 
     run = Convert({Path("lib"), "--out-dir", Path("out")});
-    EXPECT_NE(run.out.find("4 songs: 1 converted, 1 skipped"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out, summary("out/sub/poor.lrc"));
+    EXPECT_EQ(run.err, failed);
     EXPECT_EQ(ReadBytes(Path("out/sub/poor.lrc")), "by hand under out");
     EXPECT_EQ(ReadBytes(Path("out/good.lrc")), expected);
 }
@@ -221,26 +278,28 @@ TEST_F(ConvertTest, ReportsReadBackInEveryFormat) {
     EXPECT_EQ(byName["live, encore.KAS"]["unmatched"],
               nlohmann::json::array({"[00:02.00]Zz", "[00:03.00]Qq"}));
 
-    // CSV: a header and one row a song, with quoted fields where needed.
-    std::string csv = ReadBytes(Path("report.csv"));
-    EXPECT_EQ(csv.substr(0, csv.find("\r\n")),
+    // CSV: a header and one row a song, in the batch's order, with fields
+    // that hold a comma, a quote or a line end quoted (a quote doubled), and
+    // rows ended by CR LF.
+    EXPECT_EQ(ReadBytes(Path("report.csv")),
               "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message,"
-              "lrc_starts_untagged,name_fits_format,lrc_not_utf8,lrc_mark_without_header");
-    std::size_t rows = 0;
-    for (std::size_t at = csv.find("\r\n"); at != std::string::npos;
-         at = csv.find("\r\n", at + 2)) {
-        ++rows;
-    }
-    EXPECT_EQ(rows, 6u);
-    EXPECT_NE(csv.find("\"" + Path("lib/x/live, encore.KAS") + "\","), std::string::npos) << csv;
-    EXPECT_NE(csv.find(",\"[00:02.00]Zz\n[00:03.00]Qq\",converted,"), std::string::npos) << csv;
-    EXPECT_NE(
-        csv.find(Path("lib/good.KAS") + "," + Path("lib/good.txt") + "," + Path("lib/good.lrc") +
-                 ",3,0,100.0% Match,Exact Match! :),,converted,,no,yes,no,no\r\n"),
-        std::string::npos)
-        << csv;
-    EXPECT_NE(csv.find(",too short,\"Lyrics MUST have at least 2 lines!"), std::string::npos)
-        << csv;
+              "lrc_starts_untagged,name_fits_format,lrc_not_utf8,lrc_mark_without_header\r\n" +
+                  Path("lib/good.KAS") + "," + Path("lib/good.txt") + "," + Path("lib/good.lrc") +
+                  ",3,0,100.0% Match,Exact Match! :),,converted,,no,yes,no,no\r\n" +
+                  Path("lib/sub/nolyrics.KAS") + "," + Path("lib/sub/nolyrics.txt") +
+                  ",,0,0,,,,no lyrics,\"There's no Lyrics for this karaoke file. Looked for \"\"" +
+                  Path("lib/sub/nolyrics.txt") + "\"\".\",no,yes,no,no\r\n" +
+                  Path("lib/sub/poor.kas") + "," + Path("lib/sub/poor.txt") + "," +
+                  Path("lib/sub/poor.lrc") +
+                  ",4,1,75.0% Match,Poor Match,,converted,,no,yes,no,no\r\n" +
+                  Path("lib/sub/short.KAS") + "," + Path("lib/sub/short.txt") +
+                  ",,1,0,,,,too short,\"Lyrics MUST have at least 2 lines! You likely have the "
+                  "wrong lyrics for this kas file. The lyrics file \"\"" +
+                  Path("lib/sub/short.txt") + "\"\" holds 1 line.\",no,yes,no,no\r\n\"" +
+                  Path("lib/x/live, encore.KAS") + "\",\"" + Path("lib/x/live, encore.txt") +
+                  "\",\"" + Path("lib/x/live, encore.lrc") +
+                  "\",2,0,100.0% Match,Exact Match! :),\"[00:02.00]Zz\n[00:03.00]Qq\",converted,,"
+                  "no,yes,no,no\r\n");
 
     // HTML: self-contained, one SVG histogram, one table row a song, worst first.
     std::string html = ReadBytes(Path("report.html"));
@@ -290,9 +349,12 @@ TEST_F(ConvertTest, ThePageShowsTheFirstFiftyUnmatchedTimings) {
     for (const std::string& item : items) {
         field += (field.empty() ? "\"" : "\n") + item;
     }
-    EXPECT_NE(
-        ReadBytes(Path("report.csv")).find(",Poor Match," + field + "\",converted,,yes,yes,no,no\r\n"),
-        std::string::npos);
+    EXPECT_EQ(ReadBytes(Path("report.csv")),
+              "kas,lyrics,outputs,lines,misses,match,verdict,unmatched,outcome,message,"
+              "lrc_starts_untagged,name_fits_format,lrc_not_utf8,lrc_mark_without_header\r\n" +
+                  Path("many/strays.KAS") + "," + Path("many/strays.txt") + "," +
+                  Path("many/strays.lrc") + ",12,13,-8.3% Match,Poor Match," + field +
+                  "\",converted,,yes,yes,no,no\r\n");
 
     std::string shown;
     for (std::size_t k = 0; k < 50; ++k) {
@@ -323,16 +385,27 @@ TEST_F(ConvertTest, ExportOptionsApplyToEverySongAsLrcAppliesThem) {
               "[00:09.00]Cc caf\xC3\xA9\n");
     EXPECT_EQ(ReadBytes(Path("pop/Untitled.lrc")),
               "Intro, untimed\n[00:01.00]Aa one\n[00:02.00]Bb two\n[00:09.00]Cc caf\xC3\xA9\n");
-    EXPECT_NE(ReadBytes(Path("pop/Untitled.snc")).find("\xA2\xD0\r\nCc caf\xC3\xA9\r\n"),
-              std::string::npos);
-    EXPECT_NE(run.out.find("1 of 2 LRC files start with an untagged line, which players such as "
-                           "FFmpeg, mpv and Kid3 refuse or take for untimed lyrics; "
-                           "--remove-untagged, or a header (--name-format, --artist, --title, "
-                           "--album, --by), puts a tagged line first.\n"
-                           "Names that do not fit --name-format (written without a header):\n  " +
-                           Path("pop/Untitled.KAS") + "\n"),
-              std::string::npos)
-        << run.out;
+    // The SNC takes the encoding, but neither the LF line ends nor a header;
+    // its first line is untagged, so no empty entry at 0 goes before it.
+    EXPECT_EQ(ReadBytes(Path("pop/Untitled.snc")),
+              "\xA2\xE2"
+              "00000100\xA2\xD0\r\nAa one\r\n"
+              "\xA2\xE2"
+              "00000200\xA2\xD0\r\nBb two\r\n"
+              "\xA2\xE2"
+              "00000900\xA2\xD0\r\nCc caf\xC3\xA9\r\n");
+    const std::string worst = "Worst matches:\n  75.0% Match  Poor Match  " +
+                              Path("pop/Someone - First.KAS") + "\n  75.0% Match  Poor Match  " +
+                              Path("pop/Untitled.KAS") + "\n";
+    EXPECT_EQ(run.out,
+              "2 songs: 2 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 0 write "
+              "failed\n"
+              "1 of 2 LRC files start with an untagged line, which players such as FFmpeg, mpv "
+              "and Kid3 refuse or take for untimed lyrics; --remove-untagged, or a header "
+              "(--name-format, --artist, --title, --album, --by), puts a tagged line first.\n"
+              "Names that do not fit --name-format (written without a header):\n  " +
+                  Path("pop/Untitled.KAS") + "\n" + worst);
+    EXPECT_EQ(run.err, "");
     nlohmann::json songs = nlohmann::json::parse(ReadBytes(Path("pop.json")));
     ASSERT_EQ(songs.size(), 2u);
     EXPECT_EQ(songs[0]["lrcStartsUntagged"], false);
@@ -347,7 +420,16 @@ TEST_F(ConvertTest, ExportOptionsApplyToEverySongAsLrcAppliesThem) {
     arguments.insert(arguments.end(), cleanUp.begin(), cleanUp.end());
     run = Convert(arguments);
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    EXPECT_EQ(run.out.find("untagged line"), std::string::npos) << run.out;
+    // No file starts untagged now; back in the code page, é is what the
+    // summary warns of.
+    EXPECT_EQ(run.out,
+              "2 songs: 2 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 0 write "
+              "failed\n"
+              "2 of 2 LRC files are not UTF-8 and hold characters beyond ASCII, which most "
+              "readers (FFmpeg, mpv, Kid3, JavaScript players) drop or show as U+FFFD; --encoding "
+              "utf-8, or --for-players, writes them in UTF-8.\n" +
+                  worst);
+    EXPECT_EQ(run.err, "");
     arguments = {"lrc", Path("pop/Untitled.KAS"), "-o", "-"};
     arguments.insert(arguments.end(), cleanUp.begin(), cleanUp.end());
     testing::ProgramRun lrc = testing::RunProgram(kCli, arguments);
@@ -360,18 +442,24 @@ TEST_F(ConvertTest, ExportOptionsApplyToEverySongAsLrcAppliesThem) {
 TEST_F(ConvertTest, UsageErrorsStopBeforeAnySongIsTouched) {
     struct Case {
         std::vector<std::string> arguments;
-        std::string message;
+        std::string err;  // all of it
     };
+    const std::string usage = "Run with --help for more information.\n";
     const Case cases[] = {
-        {{}, "PATH is required"},
-        {{Path("lib"), "--report", Path("report.txt")}, "must end in .json, .csv or .html"},
-        {{Path("lib"), "--jobs", "0"}, "--jobs"},
-        {{Path("lib"), "--offset", "soon"}, "--offset"},
+        {{}, "PATH is required\n" + usage},
+        {{Path("lib"), "--report", Path("report.txt")},
+         "Error: the report \"" + Path("report.txt") + "\" must end in .json, .csv or .html.\n"},
+        {{Path("lib"), "--jobs", "0"}, "--jobs takes a number from 1 to 64, not \"0\"\n" + usage},
+        {{Path("lib"), "--offset", "soon"},
+         "--offset takes a number of seconds above -6000 and below 6000, such as 2.5 or -0.75, "
+         "not \"soon\"\n" +
+             usage},
     };
     for (const Case& c : cases) {
         testing::ProgramRun run = Convert(c.arguments);
         EXPECT_EQ(run.exitCode, 2) << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(fs::exists(Path("lib/good.lrc")));
 }

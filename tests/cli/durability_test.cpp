@@ -162,24 +162,41 @@ TEST_F(DurabilityTest, AFlushTheDiskRefusesFailsTheRunAndKeepsOldFiles) {
     // New outputs: in place, but the run does not pretend they are safe.
     testing::ProgramRun run = RunInProcess({"convert", folder_.PathOf("new")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("Input/output error"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("may not be on the disk"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out,
+              "1 song: 1 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 0 write "
+              "failed\nWorst matches:\n  100.0% Match  Exact Match! :)  " +
+                  folder_.PathOf("new/song.KAS") + "\n");
+    const std::string newFolder = "\"" + folder_.PathOf("new") + "\"";
+    EXPECT_EQ(run.err, "Error: Cannot flush the files written under " + newFolder +
+                           " to the disk: Input/output error. What was written under " + newFolder +
+                           " may not be on the disk.\n");
 
     // Replacing: the new bytes never reached the disk, so the old files stay.
     run = RunInProcess({"convert", folder_.PathOf("lib"), "--overwrite"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("0 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, "
-                           "3 write failed"),
-              std::string::npos)
-        << run.out;
-    EXPECT_NE(run.err.find("The existing files were kept."), std::string::npos) << run.err;
+    std::string worst = "Worst matches:\n";
+    std::string failed = "Failed:\n";
+    const std::string cannotFlush = "Cannot flush the files written under \"" +
+                                    folder_.PathOf("lib/d0") +
+                                    "\" to the disk: Input/output error.";
+    for (const char* song : {"lib/d0/song0.KAS", "lib/d0/song1.KAS", "lib/d0/song2.KAS"}) {
+        worst += "  100.0% Match  Exact Match! :)  " + folder_.PathOf(song) + "\n";
+        failed += "  " + folder_.PathOf(song) + ": write failed: " + cannotFlush +
+                  " The existing files were kept.\n";
+    }
+    EXPECT_EQ(run.out,
+              "3 songs: 0 converted, 0 skipped, 0 no lyrics, 0 too short, 0 unreadable, 3 write "
+              "failed\n" +
+                  worst);
+    EXPECT_EQ(run.err, "Error: " + cannotFlush + " What was written under \"" +
+                           folder_.PathOf("lib/d0") + "\" may not be on the disk.\n" + failed);
     EXPECT_EQ(OutputsByContents(), (std::map<std::string, int>{{"old", 3}}));
 
     run = RunInProcess({"lrc", folder_.PathOf("lib/d0/song0.KAS"), "--overwrite"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("could not be flushed to the disk: Input/output error"),
-              std::string::npos)
-        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Error: Cannot write \"" + folder_.PathOf("lib/d0/song0.lrc") +
+                           "\": its bytes could not be flushed to the disk: Input/output error.\n");
     EXPECT_EQ(ReadBytes(folder_.PathOf("lib/d0/song0.lrc")), "old");
 
     ReplaceFileSystemCallsForTesting(real);

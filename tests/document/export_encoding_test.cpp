@@ -11,15 +11,18 @@ namespace {
 
 class WriteExportTest : public testing::SongTest {};
 
-// The window, the command line and the batch build an export's bytes in one
-// place, so a rule of one holds for all: here, what the window writes.
-TEST_F(WriteExportTest, EveryFrontEndGetsTheSameRules) {
+// What the window's exports write (ExportLrc and ExportSnc come here): the
+// text's bytes, or the whole sentence that refuses them and no file. That the
+// command line and the batch write the same bytes and refuse alike is
+// checked with all three front ends together, in
+// tests/ui/export_front_ends_test.cpp: the window cannot be linked here.
+TEST_F(WriteExportTest, WritesTheTextOrRefusesWithoutAFile) {
     struct Case {
         const char* what;
         std::u16string text;
         ExportFormat format;
-        std::string bytes;  // empty: refused
-        std::string message;
+        std::string bytes;    // empty: refused
+        std::string message;  // all of it
     };
     const Case cases[] = {
         {"an LRC of the text as it stands", u"[00:01.00]a\r\nb\r\n", ExportFormat::kLrc,
@@ -40,7 +43,9 @@ TEST_F(WriteExportTest, EveryFrontEndGetsTheSameRules) {
         {"an SNC of a time of 100 hours", u"[00:00.00]a\r\n[6000:00.00]b\r\n", ExportFormat::kSnc,
          "", "Line 2 has a time of 100 hours or more, which SNC cannot hold. Nothing was written."},
         {"an LRC of a character the code page lacks", u"[00:01.00]\u4E2D\r\n", ExportFormat::kLrc,
-         "", "Line 1 holds \"\xE4\xB8\xAD\" (U+4E2D), which windows-1252 cannot represent."},
+         "",
+         "Line 1 holds \"\xE4\xB8\xAD\" (U+4E2D), which windows-1252 cannot represent. Nothing was "
+         "written."},
     };
     for (const Case& c : cases) {
         SongState state;
@@ -50,8 +55,8 @@ TEST_F(WriteExportTest, EveryFrontEndGetsTheSameRules) {
         std::optional<Message> message = WriteExport(state, path, Settings(), c.format);
         if (c.bytes.empty()) {
             ASSERT_TRUE(message.has_value()) << c.what;
-            EXPECT_NE(message->text.find(c.message), std::string::npos)
-                << c.what << ": " << message->text;
+            EXPECT_EQ(message->title, "Error") << c.what;
+            EXPECT_EQ(message->text, c.message) << c.what;
             EXPECT_FALSE(std::filesystem::exists(path)) << c.what;
         } else {
             EXPECT_EQ(message, std::nullopt) << c.what;

@@ -15,7 +15,6 @@
 #include "core/lenient_number.h"
 #include "core/match_rating.h"
 #include "core/matching_pass.h"
-#include "core/time_tag.h"
 #include "document/clean_up.h"
 #include "document/lrc_export.h"
 #include "document/lyrics_text.h"

@@ -59,6 +59,14 @@ class BadInputWindowTest : public QObject {
     QString LastMessage() {
         return messages_->shown.empty() ? QString() : messages_->shown.back().text;
     }
+    // Paths in a message with "/" between names, as the rows write them; on
+    // Windows a path the dialog answers has "\" where the system joined it.
+    static QString WithSlashes(QString text) {
+#ifdef _WIN32
+        text.replace(QLatin1Char('\\'), QLatin1Char('/'));
+#endif
+        return text;
+    }
     // All the window shows of its song.
     QStringList Shown() {
         QStringList shown{QString::fromStdString(window_->State().KasPath), window_->windowTitle(),
@@ -96,9 +104,10 @@ class BadInputWindowTest : public QObject {
         folder_.reset();
     }
 
-    // Every input the window is handed that it cannot use, with how it is made
-    // and the commands that are given it: opened through the dialog, or
-    // answered as the target of both exports. A karaoke file that cannot be
+    // Every input the window is handed that it cannot use, with how it is made,
+    // the commands that are given it (opened through the dialog, or answered
+    // as the target of both exports) and the whole of the message each shows,
+    // "{dir}" standing for the song's folder. A karaoke file that cannot be
     // read or holds no timings is no song to tag: the open fails.
     void badInputsSayWhyAndKeepEverything_data() {
         QTest::addColumn<MakeInput>("make");
@@ -116,15 +125,18 @@ class BadInputWindowTest : public QObject {
         row(
             "open: empty KAS file",
             [=](const TempFolder& f) { return Song(f, "empty", "", lyrics); }, open,
-            "holds no timing records");
+            "The karaoke file \"{dir}/empty.KAS\" holds no timing records, so there is nothing "
+            "to match.");
         row(
             "open: KAS file of two bytes",
             [=](const TempFolder& f) { return Song(f, "two", "@@", lyrics); }, open,
-            "holds no timing records");
+            "The karaoke file \"{dir}/two.KAS\" holds no timing records, so there is nothing to "
+            "match.");
         row(
             "open: KAS file of the end mark alone",
             [=](const TempFolder& f) { return Song(f, "end", ";\0\0\0"s, lyrics); }, open,
-            "holds no timing records");
+            "The karaoke file \"{dir}/end.KAS\" holds no timing records, so there is nothing to "
+            "match.");
         row(
             "open: KAS is a FIFO",
             [=](const TempFolder& f) {
@@ -135,7 +147,7 @@ class BadInputWindowTest : public QObject {
                 }
                 return kas;
             },
-            open, "it is not a normal file.");
+            open, "Cannot read the karaoke file \"{dir}/fifo.KAS\": it is not a normal file.");
         row(
             "open: KAS is a folder",
             [=](const TempFolder& f) {
@@ -144,7 +156,7 @@ class BadInputWindowTest : public QObject {
                 std::filesystem::create_directory(kas);
                 return kas;
             },
-            open, "it is a folder.");
+            open, "Cannot read the karaoke file \"{dir}/folder.KAS\": it is a folder.");
         row(
             "open: KAS without read permission",
             [=](const TempFolder& f) {
@@ -153,7 +165,7 @@ class BadInputWindowTest : public QObject {
                 // Root reads it all the same.
                 return ::geteuid() == 0 ? std::string() : kas;
             },
-            open, "Permission denied");
+            open, "Cannot read the karaoke file \"{dir}/locked.KAS\": Permission denied.");
         row(
             "open: KAS is a link to itself",
             [=](const TempFolder& f) {
@@ -162,7 +174,8 @@ class BadInputWindowTest : public QObject {
                 std::filesystem::create_symlink("loop.KAS", kas);
                 return kas;
             },
-            open, "Too many levels of symbolic links");
+            open,
+            "Cannot read the karaoke file \"{dir}/loop.KAS\": Too many levels of symbolic links.");
         row(
             "open: 200 MB lyrics",
             [](const TempFolder& f) {
@@ -172,7 +185,9 @@ class BadInputWindowTest : public QObject {
                 }
                 return f.Write("huge.KAS", testing::KasBytes({{1, "Aa"}}));
             },
-            open, "more than the 8388608 bytes (8 MB)");
+            open,
+            "Cannot read \"{dir}/huge.txt\": it holds 209715200 bytes, more than the 8388608 "
+            "bytes (8 MB) such a file can sensibly hold.");
         row(
             "open: no lyrics",
             [](const TempFolder& f) {
@@ -181,23 +196,25 @@ class BadInputWindowTest : public QObject {
             open, "There's no Lyrics for this karaoke file.");
         row(
             "export: read-only file", [](const TempFolder& f) { return f.PathOf("readonly.lrc"); },
-            exports, "read-only");
+            exports, "Cannot write \"{dir}/readonly.lrc\": the file is read-only.");
         row(
             "export: missing folder",
             [](const TempFolder& f) { return f.PathOf("no/such/folder/x.lrc"); }, exports,
-            "does not exist");
+            "Cannot write \"{dir}/no/such/folder/x.lrc\": the folder \"{dir}/no/such/folder\" does "
+            "not exist.");
         row(
             "export: a folder", [](const TempFolder& f) { return f.Path().string(); }, exports,
-            "is a folder");
+            "Cannot write \"{dir}\": it is a folder.");
         row(
             "export: full disk", [](const TempFolder&) { return std::string("/dev/full"); },
-            exports, "No space left");
+            exports, "Cannot write \"/dev/full\": No space left on device.");
     }
 
     void badInputsSayWhyAndKeepEverything() {
         QFETCH(MakeInput, make);
         QFETCH(QStringList, commands);
         QFETCH(QString, message);
+        const QString folder = WithSlashes(QString::fromStdString(Utf8FromPath(folder_->Path())));
         const std::string kept = folder_->Write("readonly.lrc", "corrected by hand");
         std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
         const QStringList before = Shown();
@@ -210,7 +227,8 @@ class BadInputWindowTest : public QObject {
             dialogs_->nextAnswer = input;
             Click(qPrintable(command));
             QCOMPARE(messages_->shown.size(), 1u);
-            QVERIFY2(LastMessage().contains(message), qPrintable(LastMessage()));
+            QCOMPARE(WithSlashes(LastMessage()),
+                     QString(message).replace(QStringLiteral("{dir}"), folder));
             QVERIFY(messages_->shown.back().icon == MessageBoxes::Icon::kCritical);
             QCOMPARE(Shown(), before);
             QCOMPARE(testing::ReadBytes(kept), "corrected by hand"s);
