@@ -122,12 +122,21 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
     options.knownAbsent = request.outputsAbsent;
     options.noStaleTemporaries = request.noStaleTemporaries;
     options.flusher = &flusher;
+    // A song is written whole or not at all: the outputs prepared before a
+    // later one fails go with it, so that "Nothing was written" holds and an
+    // existing LRC is not replaced beside a refused SNC.
+    auto failed = [&](SongOutcome outcome, std::string message) {
+        prepared.clear();
+        report.written.clear();
+        report.lrcStartsUntimed = report.lrcNotUtf8 = report.lrcMarkWithoutHeader = false;
+        report.outcome = outcome;
+        report.message = std::move(message);
+        return report;
+    };
     for (const auto& [format, target] : request.outputs) {
         PreparedFile file;
         if (const Status begun = file.Begin(target, options); !begun) {
-            report.outcome = SongOutcome::kWriteFailed;
-            report.message = begun.Message();
-            return report;
+            return failed(SongOutcome::kWriteFailed, begun.Message());
         }
         if (file.KeptExisting()) {
             report.skipped.push_back(target);
@@ -136,17 +145,14 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         // One buffer a thread: a batch encodes thousands of songs in a row.
         thread_local std::string bytes;
         if (!BuildExportBytes(state, format, settings, bytes, error, song.style)) {
-            report.outcome =
-                IsUnencodable(error) ? SongOutcome::kCannotEncode : SongOutcome::kWriteFailed;
-            report.message = error;
-            return report;
+            return failed(
+                IsUnencodable(error) ? SongOutcome::kCannotEncode : SongOutcome::kWriteFailed,
+                error);
         }
         Status written = file.Append(bytes);
         written = written ? file.Finish() : written;
         if (!written) {
-            report.outcome = SongOutcome::kWriteFailed;
-            report.message = written.Message();
-            return report;
+            return failed(SongOutcome::kWriteFailed, written.Message());
         }
         if (format == ExportFormat::kLrc) {
             const TextCodec& codec = song.style.lrcEncoding
