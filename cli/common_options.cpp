@@ -31,13 +31,13 @@ RunSettings MakeRunSettings(const CommonOptions& common, std::ostream& err) {
         err << "Error: --codepage needs a name, such as windows-1252 or cp1251.\n";
         return run;
     }
-    std::string error;
     const std::string name = ChooseCodePageName(common.codePage);
-    run.codec = OpenCodePage(name, error);
-    if (!run.codec) {
-        err << "Error: " << error << "\n";
+    Result<std::unique_ptr<TextCodec>> codec = OpenCodePage(name);
+    if (!codec) {
+        err << "Error: " << codec.Message() << "\n";
         return run;
     }
+    run.codec = codec.Take();
     if (!KeepsAscii(*run.codec)) {
         // UTF-16 and the like read every 8-bit file as one long line.
         err << "Error: \"" << name

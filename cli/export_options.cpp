@@ -118,16 +118,16 @@ std::optional<ResolvedChoices> ResolveExportChoices(const ExportChoiceOptions& o
     if (options.encoding && NamesUtf8(*options.encoding)) {
         style.encoding = &Utf8Codec();
     } else if (options.encoding) {
-        std::string error;
         if (options.encoding->empty()) {
             err << "Error: --encoding needs a name, such as utf-8 or windows-1252.\n";
             return std::nullopt;
         }
-        resolved.ownedEncoding = OpenCodePage(*options.encoding, error);
-        if (!resolved.ownedEncoding) {
-            err << "Error: " << error << "\n";
+        Result<std::unique_ptr<TextCodec>> encoding = OpenCodePage(*options.encoding);
+        if (!encoding) {
+            err << "Error: " << encoding.Message() << "\n";
             return std::nullopt;
         }
+        resolved.ownedEncoding = encoding.Take();
         if (!KeepsAscii(*resolved.ownedEncoding)) {
             err << "Error: \"" << *options.encoding
                 << "\" is not an encoding lyrics files are written in: it does not keep ASCII "

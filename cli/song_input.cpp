@@ -35,9 +35,8 @@ bool LoadSongFromKas(const std::string& kasPath, SongState& state, const Documen
                      std::ostream& err) {
     // Check the karaoke file first, so a mistyped path is reported as such
     // rather than as missing lyrics.
-    std::string error;
-    if (!KasFileSource::Open(kasPath, error)) {
-        ReportMessage({"Error", error}, err);
+    if (const auto opened = KasFileSource::Open(kasPath); !opened) {
+        ReportMessage({"Error", opened.Message()}, err);
         return false;
     }
     state.KasPath = kasPath;
@@ -51,12 +50,12 @@ bool LoadSongFromKas(const std::string& kasPath, SongState& state, const Documen
 
 bool LoadSongFromLrc(const std::string& lrcPath, SongState& state, const DocumentSettings& settings,
                      std::ostream& err) {
-    std::string bytes;
-    std::string error;
-    if (!ReadWholeFile(lrcPath, bytes, error, kMaxLrcBytes)) {
-        ReportMessage({"Error", error}, err);
+    Result<std::string> read = ReadWholeFile(lrcPath, kMaxLrcBytes);
+    if (!read) {
+        ReportMessage({"Error", read.Message()}, err);
         return false;
     }
+    std::string bytes = read.Take();
     DecodedText decoded = DecodeSongText(bytes, settings.codePage);
     std::string().swap(bytes);
     state.LyricsText = NormalizeLineEnds(decoded.text);

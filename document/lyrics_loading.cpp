@@ -16,15 +16,14 @@ std::optional<Message> LoadLyrics(SongState& state, const DocumentSettings& sett
     // One buffer a thread: a batch reads thousands of songs in a row. An
     // unusually long song gives its memory back once decoded.
     thread_local std::string bytes;
-    std::string error;
-    const ExistingFileRead read = lyricsPath
-                                      ? ReadExistingFile(*lyricsPath, bytes, error, kMaxLyricsBytes)
-                                      : ExistingFileRead::kMissing;
-    if (read == ExistingFileRead::kMissing) {
-        return Message{"Error", kNoLyricsMessage, Problem::kNoLyrics};
+    const Result<ExistingFileRead> read =
+        lyricsPath ? ReadExistingFile(*lyricsPath, bytes, kMaxLyricsBytes)
+                   : ExistingFileRead::kMissing;
+    if (!read) {
+        return Message{"Error", read.Message(), Problem::kLyricsUnreadable};
     }
-    if (read == ExistingFileRead::kFailed) {
-        return Message{"Error", error, Problem::kLyricsUnreadable};
+    if (read.Value() == ExistingFileRead::kMissing) {
+        return Message{"Error", kNoLyricsMessage, Problem::kNoLyrics};
     }
     const MarkOnly nothing = HoldsOnlyAMark(bytes);
     DecodedText decoded = DecodeSongText(bytes, settings.codePage);

@@ -7,11 +7,11 @@
 namespace cantrel {
 
 std::optional<Message> MatchTags(SongState& state, const DocumentSettings& settings) {
-    std::string error;
-    std::unique_ptr<KasFileSource> records = KasFileSource::Open(state.KasPath, error);
-    if (!records) {
-        return Message{"Error", error, Problem::kKasUnreadable};
+    Result<std::unique_ptr<KasFileSource>> opened = KasFileSource::Open(state.KasPath);
+    if (!opened) {
+        return Message{"Error", opened.Message(), Problem::kKasUnreadable};
     }
+    std::unique_ptr<KasFileSource> records = opened.Take();
     if (records->HoldsNoRecords()) {
         // Matching nothing would count no line as missed and rate the song
         // an exact match; say what is wrong instead, and change nothing.

@@ -99,11 +99,10 @@ class MultiByteCodePage final : public TextCodec {
 
 }  // namespace
 
-std::unique_ptr<TextCodec> OpenCodePage(const std::string& name, std::string& error) {
+Result<std::unique_ptr<TextCodec>> OpenCodePage(const std::string& name) {
     Converter converter = OpenConverter(name);
     if (!converter) {
-        error = "Unknown code page \"" + name + "\".";
-        return nullptr;
+        return Result<std::unique_ptr<TextCodec>>::Failed("Unknown code page \"" + name + "\".");
     }
     if (ucnv_getMaxCharSize(converter.get()) == 1) {
         return MakeSingleByteCodec(name, ByteCharactersOf(converter.get()));

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/result.h"
+
 namespace cantrel {
 
 // A character the target encoding cannot hold, found while encoding.
@@ -28,8 +30,8 @@ class TextCodec {
 };
 
 // Opens a code page by any name ICU knows ("windows-1252", "cp1251",
-// "shift_jis"...). Returns null and a sentence for the user when there is none.
-std::unique_ptr<TextCodec> OpenCodePage(const std::string& name, std::string& error);
+// "shift_jis"...), or a sentence for the user when there is none.
+Result<std::unique_ptr<TextCodec>> OpenCodePage(const std::string& name);
 
 const TextCodec& Utf8Codec();
 

@@ -87,8 +87,9 @@ std::string TooLarge(const std::string& path, std::uint64_t size, std::uint64_t 
 
 }  // namespace
 
-ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, std::string& error,
-                                  std::uint64_t maxBytes) {
+Result<ExistingFileRead> ReadExistingFile(const std::string& path, std::string& bytes,
+                                          std::uint64_t maxBytes) {
+    using Read = Result<ExistingFileRead>;
     if (path.empty() || IsHiddenName(path)) {
         return ExistingFileRead::kMissing;
     }
@@ -98,8 +99,7 @@ ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, s
         if (errno == ENOENT || errno == ENOTDIR) {
             return ExistingFileRead::kMissing;
         }
-        error = "Cannot read " + Quoted(path) + ": " + Reason(errno) + ".";
-        return ExistingFileRead::kFailed;
+        return Read::Failed("Cannot read " + Quoted(path) + ": " + Reason(errno) + ".");
     }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -108,15 +108,13 @@ ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, s
     }
     if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
         ::close(fd);
-        error = TooLarge(path, static_cast<std::uint64_t>(info.st_size), maxBytes);
-        return ExistingFileRead::kFailed;
+        return Read::Failed(TooLarge(path, static_cast<std::uint64_t>(info.st_size), maxBytes));
     }
     int reason = 0;
     const bool ok = ReadOpenFile(fd, static_cast<std::size_t>(info.st_size), true, bytes, reason);
     ::close(fd);
     if (!ok) {
-        error = "Cannot read " + Quoted(path) + ": " + Reason(reason) + ".";
-        return ExistingFileRead::kFailed;
+        return Read::Failed("Cannot read " + Quoted(path) + ": " + Reason(reason) + ".");
     }
     return ExistingFileRead::kRead;
 }
@@ -128,33 +126,31 @@ bool IsSameFile(const std::string& first, const std::string& second) {
            one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
-                   std::uint64_t maxBytes) {
+Result<std::string> ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
+    using Read = Result<std::string>;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = "Cannot read " + Quoted(path) + ": " + Reason(errno) + ".";
-        return false;
+        return Read::Failed("Cannot read " + Quoted(path) + ": " + Reason(errno) + ".");
     }
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        error = "Cannot read " + Quoted(path) + ": it is a folder.";
         ::close(fd);
-        return false;
+        return Read::Failed("Cannot read " + Quoted(path) + ": it is a folder.");
     }
     if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        error = TooLarge(path, static_cast<std::uint64_t>(info.st_size), maxBytes);
         ::close(fd);
-        return false;
+        return Read::Failed(TooLarge(path, static_cast<std::uint64_t>(info.st_size), maxBytes));
     }
     // Pipes and devices have no size to trust: read them to their end.
     int reason = 0;
+    std::string bytes;
     const bool ok = ReadOpenFile(fd, static_cast<std::size_t>(info.st_size), S_ISREG(info.st_mode),
                                  bytes, reason, maxBytes);
     ::close(fd);
     if (!ok) {
-        error = "Cannot read " + Quoted(path) + ": " + Reason(reason) + ".";
+        return Read::Failed("Cannot read " + Quoted(path) + ": " + Reason(reason) + ".");
     }
-    return ok;
+    return Read(std::move(bytes));
 }
 
 }  // namespace cantrel

@@ -15,28 +15,26 @@ std::string CannotReadKas(const std::string& path, int error) {
            ".";
 }
 
-std::unique_ptr<KasFileSource> KasFileSource::Open(const std::string& path, std::string& error) {
+Result<std::unique_ptr<KasFileSource>> KasFileSource::Open(const std::string& path) {
+    using Opened = Result<std::unique_ptr<KasFileSource>>;
     if (path.empty()) {
-        error = "No karaoke file is open.";
-        return nullptr;
+        return Opened::Failed("No karaoke file is open.");
     }
     int fd = -1;
     std::uint64_t size = 0;
     int reason = 0;
     switch (OpenRegularFile(path, fd, size, reason)) {
         case OpenedForReading::kOpened:
-            return std::unique_ptr<KasFileSource>(new KasFileSource(fd, size));
+            return Opened(std::unique_ptr<KasFileSource>(new KasFileSource(fd, size)));
         case OpenedForReading::kFolder:
-            error = "Cannot read the karaoke file \"" + path + "\": it is a folder.";
-            return nullptr;
+            return Opened::Failed("Cannot read the karaoke file \"" + path + "\": it is a folder.");
         case OpenedForReading::kNotAFile:
-            error = "Cannot read the karaoke file \"" + path + "\": it is not a normal file.";
-            return nullptr;
+            return Opened::Failed("Cannot read the karaoke file \"" + path +
+                                  "\": it is not a normal file.");
         case OpenedForReading::kFailed:
             break;
     }
-    error = CannotReadKas(path, reason);
-    return nullptr;
+    return Opened::Failed(CannotReadKas(path, reason));
 }
 
 KasFileSource::~KasFileSource() {

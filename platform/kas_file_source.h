@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/kas_records.h"
+#include "platform/result.h"
 
 namespace cantrel {
 
@@ -16,9 +17,9 @@ std::string CannotReadKas(const std::string& path, int error);
 // no memory: only the records the matcher asks for are read.
 class KasFileSource final : public KasRecordSource {
   public:
-    // Returns null and sets `error` (a sentence for the user) when the file
-    // cannot be opened for reading.
-    static std::unique_ptr<KasFileSource> Open(const std::string& path, std::string& error);
+    // The records of a file, or a sentence for the user when it cannot be
+    // opened for reading.
+    static Result<std::unique_ptr<KasFileSource>> Open(const std::string& path);
     ~KasFileSource() override;
     KasFileSource(const KasFileSource&) = delete;
     KasFileSource& operator=(const KasFileSource&) = delete;

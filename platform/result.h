@@ -14,10 +14,12 @@ namespace cantrel {
 template <class T = std::monostate>
 class [[nodiscard]] Result {
   public:
-    Result()
-        requires std::is_same_v<T, std::monostate>
+    Result() requires std::is_same_v<T, std::monostate>
     = default;
-    Result(T value) : value_(std::move(value)) {}
+    template <class U>
+    requires std::is_constructible_v<T, U&&> &&
+        (!std::is_same_v<std::decay_t<U>, Result>)Result(U&& value)
+        : value_(std::forward<U>(value)) {}
 
     static Result Failed(std::string message) {
         Result result{Failure{}};
@@ -28,6 +30,9 @@ class [[nodiscard]] Result {
     bool Ok() const { return !message_.has_value(); }
     explicit operator bool() const { return Ok(); }
     const T& Value() const { return *value_; }
+    // Moves the value out, for values that cannot be copied; an empty value
+    // (a null pointer, say) when the step failed.
+    T Take() { return value_ ? std::move(*value_) : T{}; }
     // The sentence; empty when the step went well.
     const std::string& Message() const {
         static const std::string none;

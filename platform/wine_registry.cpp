@@ -277,12 +277,11 @@ std::optional<RegValue> WineRegistry::Read(RegRoot, const std::string& subKey,
                                            const std::string& valueName) {
     const std::string key = subKey.empty() ? "Software\\Classes" : "Software\\Classes\\" + subKey;
     for (const char* file : {"user.reg", "system.reg"}) {
-        std::string text;
-        std::string error;
-        if (!ReadWholeFile((prefix_ / file).string(), text, error)) {
+        const Result<std::string> text = ReadWholeFile((prefix_ / file).string());
+        if (!text) {
             continue;
         }
-        const WineRegLookup found = FindWineRegValue(text, key, valueName);
+        const WineRegLookup found = FindWineRegValue(text.Value(), key, valueName);
         if (found.keyExists) {
             return found.value;
         }

@@ -48,12 +48,12 @@ int main([[maybe_unused]] int argc, char** argv) {
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(CANTREL_APP_ID));
 
-    std::string error;
+    // A page named in the environment that does not exist leaves the window
+    // on windows-1252.
+    cantrel::Result<std::unique_ptr<cantrel::TextCodec>> chosen =
+        cantrel::OpenCodePage(cantrel::ChooseCodePageName(std::nullopt));
     std::unique_ptr<cantrel::TextCodec> codePage =
-        cantrel::OpenCodePage(cantrel::ChooseCodePageName(std::nullopt), error);
-    if (!codePage) {
-        codePage = cantrel::OpenCodePage("windows-1252", error);
-    }
+        chosen ? chosen.Take() : cantrel::OpenCodePage("windows-1252").Take();
     const cantrel::DocumentSettings settings{*codePage, cantrel::UserDecimalSeparator()};
     cantrel::QtMessageBoxes messages;
     cantrel::QtFileDialogs dialogs;

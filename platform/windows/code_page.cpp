@@ -172,11 +172,10 @@ class MultiByteCodePage final : public TextCodec {
 
 }  // namespace
 
-std::unique_ptr<TextCodec> OpenCodePage(const std::string& name, std::string& error) {
+Result<std::unique_ptr<TextCodec>> OpenCodePage(const std::string& name) {
     UINT codePage = 0;
     if (!PageFor(name, codePage)) {
-        error = "Unknown code page \"" + name + "\".";
-        return nullptr;
+        return Result<std::unique_ptr<TextCodec>>::Failed("Unknown code page \"" + name + "\".");
     }
     if (codePage == CP_UTF8) {
         return MakeUtf8Codec();

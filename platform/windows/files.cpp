@@ -97,8 +97,9 @@ bool IsExistingFile(const std::string& path) {
            (info.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
 }
 
-ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, std::string& error,
-                                  std::uint64_t maxBytes) {
+Result<ExistingFileRead> ReadExistingFile(const std::string& path, std::string& bytes,
+                                          std::uint64_t maxBytes) {
+    using Read = Result<ExistingFileRead>;
     if (path.empty() || NameOf(path).empty() || NameOf(path)[0] == '.') {
         return ExistingFileRead::kMissing;
     }
@@ -107,47 +108,42 @@ ExistingFileRead ReadExistingFile(const std::string& path, std::string& bytes, s
         if (file.error == ENOENT || file.kind == FileKind::kFolder) {
             return ExistingFileRead::kMissing;
         }
-        error = CannotRead(path, std::strerror(file.error));
-        return ExistingFileRead::kFailed;
+        return Read::Failed(CannotRead(path, std::strerror(file.error)));
     }
     if (file.kind != FileKind::kRegular) {
         return ExistingFileRead::kMissing;
     }
     if (file.size > maxBytes) {
-        error = TooLarge(path, file.size, maxBytes);
-        return ExistingFileRead::kFailed;
+        return Read::Failed(TooLarge(path, file.size, maxBytes));
     }
     int reason = 0;
     if (!ReadKnownSize(file.handle, file.size, bytes, reason)) {
-        error = CannotRead(path, std::strerror(reason));
-        return ExistingFileRead::kFailed;
+        return Read::Failed(CannotRead(path, std::strerror(reason)));
     }
     return ExistingFileRead::kRead;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
-                   std::uint64_t maxBytes) {
+Result<std::string> ReadWholeFile(const std::string& path, std::uint64_t maxBytes) {
+    using Read = Result<std::string>;
     OpenFile file = OpenForReading(path);
     if (file.kind == FileKind::kFolder) {
-        error = CannotRead(path, "it is a folder");
-        return false;
+        return Read::Failed(CannotRead(path, "it is a folder"));
     }
     if (!file) {
-        error = CannotRead(path, std::strerror(file.error));
-        return false;
+        return Read::Failed(CannotRead(path, std::strerror(file.error)));
     }
     if (file.kind == FileKind::kRegular && file.size > maxBytes) {
-        error = TooLarge(path, file.size, maxBytes);
-        return false;
+        return Read::Failed(TooLarge(path, file.size, maxBytes));
     }
     int reason = 0;
+    std::string bytes;
     const bool ok = file.kind == FileKind::kRegular
                         ? ReadKnownSize(file.handle, file.size, bytes, reason)
                         : ReadToEnd(file.handle, bytes, maxBytes, reason);
     if (!ok) {
-        error = CannotRead(path, std::strerror(reason));
+        return Read::Failed(CannotRead(path, std::strerror(reason)));
     }
-    return ok;
+    return Read(std::move(bytes));
 }
 
 }  // namespace cantrel

@@ -176,11 +176,11 @@ TEST(HeaderBreakerTest, FindsTheFirstCharacterThatCouldEndAHeaderLine) {
 }
 
 TEST(StyleForSongTest, ANameIsReadInTheCodePageUnlessItIsUtf8AndMustHoldNoControls) {
+    const std::unique_ptr<TextCodec> western = OpenCodePage("windows-1252").Take();
+    const std::unique_ptr<TextCodec> cyrillic = OpenCodePage("cp1251").Take();
+    const std::unique_ptr<TextCodec> japanese = OpenCodePage("shift_jis").Take();
+    ASSERT_TRUE(western && cyrillic && japanese);
     std::string error;
-    const std::unique_ptr<TextCodec> western = OpenCodePage("windows-1252", error);
-    const std::unique_ptr<TextCodec> cyrillic = OpenCodePage("cp1251", error);
-    const std::unique_ptr<TextCodec> japanese = OpenCodePage("shift_jis", error);
-    ASSERT_TRUE(western && cyrillic && japanese) << error;
     struct Case {
         const char* path;
         const TextCodec* codePage;

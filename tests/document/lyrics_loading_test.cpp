@@ -74,8 +74,7 @@ TEST(LyricsPathTest, ReplacesTheLastThreeCharacters) {
 
 TEST(DecodeSongTextTest, UsesUtf8OnlyWhenTheBytesSaySo) {
     std::unique_ptr<TextCodec> cp1252;
-    std::string error;
-    cp1252 = OpenCodePage("windows-1252", error);
+    cp1252 = OpenCodePage("windows-1252").Take();
     struct Case {
         std::string bytes;
         std::u16string text;
@@ -197,8 +196,7 @@ TEST_F(LoadLyricsTest, LyricsSavedOnLinuxOrAsUnicodeReadAsTheirLines) {
 }
 
 TEST(DecodeUtf16Test, BrokenUnitsBecomeReplacementCharacters) {
-    std::string error;
-    std::unique_ptr<TextCodec> cp1252 = OpenCodePage("windows-1252", error);
+    std::unique_ptr<TextCodec> cp1252 = OpenCodePage("windows-1252").Take();
     // A lone surrogate, and an odd last byte.
     const std::string bytes(
         "\xFF\xFE"

@@ -17,8 +17,7 @@ namespace cantrel::testing {
 class SongTest : public ::testing::Test {
   protected:
     SongTest() {
-        std::string error;
-        codec_ = OpenCodePage("windows-1252", error);
+        codec_ = OpenCodePage("windows-1252").Take();
         settings_ = std::make_unique<DocumentSettings>(DocumentSettings{*codec_, "."});
     }
 

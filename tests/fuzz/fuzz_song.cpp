@@ -28,10 +28,7 @@ using fuzz::Require;
 namespace {
 
 const TextCodec& CodePage() {
-    static std::unique_ptr<TextCodec> codec = [] {
-        std::string error;
-        return OpenCodePage("windows-1252", error);
-    }();
+    static std::unique_ptr<TextCodec> codec = [] { return OpenCodePage("windows-1252").Take(); }();
     return *codec;
 }
 

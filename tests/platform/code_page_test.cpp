@@ -9,10 +9,9 @@ namespace cantrel {
 namespace {
 
 std::unique_ptr<TextCodec> Open(const std::string& name) {
-    std::string error;
-    std::unique_ptr<TextCodec> codec = OpenCodePage(name, error);
-    EXPECT_NE(codec, nullptr) << error;
-    return codec;
+    Result<std::unique_ptr<TextCodec>> opened = OpenCodePage(name);
+    EXPECT_TRUE(opened) << opened.Message();
+    return opened.Take();
 }
 
 TEST(CodePageTest, EveryByteComesBackUnchangedUnderTheDefault) {
@@ -93,9 +92,9 @@ TEST(CodePageTest, MultiByteCodePagesWorkBothWays) {
 TEST(CodePageTest, OtherSingleByteCodePagesByName) {
     std::unique_ptr<TextCodec> cyrillic = Open("cp1251");
     EXPECT_EQ(cyrillic->Decode("\xC0\xE1"), u"\u0410\u0431");
-    std::string error;
-    EXPECT_EQ(OpenCodePage("no-such-code-page", error), nullptr);
-    EXPECT_EQ(error, "Unknown code page \"no-such-code-page\".");
+    const Result<std::unique_ptr<TextCodec>> none = OpenCodePage("no-such-code-page");
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.Message(), "Unknown code page \"no-such-code-page\".");
 }
 
 TEST(CodePageTest, Utf8RefusesOnlyUnpairedSurrogates) {

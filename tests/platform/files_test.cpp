@@ -36,22 +36,24 @@ TEST(ExistenceTest, OnlyAVisibleNormalFileExists) {
 
 TEST(ReadWholeFileTest, ReadsBytesOrSaysWhy) {
     TempFolder folder;
-    std::string bytes;
-    std::string error;
-    ASSERT_TRUE(ReadWholeFile(folder.Write("a.bin", std::string("\0\xFF\r\n", 4)), bytes, error));
-    EXPECT_EQ(bytes, std::string("\0\xFF\r\n", 4));
-    EXPECT_FALSE(ReadWholeFile(folder.PathOf("missing"), bytes, error));
-    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
-    EXPECT_FALSE(ReadWholeFile(folder.Path().string(), bytes, error));
-    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+    const Result<std::string> read =
+        ReadWholeFile(folder.Write("a.bin", std::string("\0\xFF\r\n", 4)));
+    ASSERT_TRUE(read) << read.Message();
+    EXPECT_EQ(read.Value(), std::string("\0\xFF\r\n", 4));
+    const std::string missing = folder.PathOf("missing");
+    EXPECT_EQ(ReadWholeFile(missing).Message(),
+              "Cannot read \"" + missing + "\": No such file or directory.");
+    const std::string self = folder.Path().string();
+    EXPECT_EQ(ReadWholeFile(self).Message(), "Cannot read \"" + self + "\": it is a folder.");
 }
 
 TEST(ReadExistingFileTest, ReadsOnlyWhatPassesTheExistenceTest) {
     TempFolder folder;
     std::string bytes;
-    std::string error;
-    EXPECT_EQ(ReadExistingFile(folder.Write("song.txt", "words\r\n"), bytes, error),
-              ExistingFileRead::kRead);
+    const Result<ExistingFileRead> read =
+        ReadExistingFile(folder.Write("song.txt", "words\r\n"), bytes);
+    ASSERT_TRUE(read) << read.Message();
+    EXPECT_EQ(read.Value(), ExistingFileRead::kRead);
     EXPECT_EQ(bytes, "words\r\n");
     folder.Write(".hidden.txt", "x");
     fs::create_directory(folder.Path() / "folder.txt");
@@ -61,20 +63,21 @@ TEST(ReadExistingFileTest, ReadsOnlyWhatPassesTheExistenceTest) {
     // None of these is a lyrics file; the pipe must not hang the reading.
     for (const char* name :
          {"missing.txt", ".hidden.txt", "folder.txt", "pipe.txt", "song.txt/inside"}) {
-        EXPECT_EQ(ReadExistingFile(folder.PathOf(name), bytes, error), ExistingFileRead::kMissing)
-            << name;
+        const Result<ExistingFileRead> none = ReadExistingFile(folder.PathOf(name), bytes);
+        ASSERT_TRUE(none) << name << ": " << none.Message();
+        EXPECT_EQ(none.Value(), ExistingFileRead::kMissing) << name;
     }
 }
 
 TEST(ReadWholeFileTest, GivesExactSizesWhenAFileIsTooLarge) {
     TempFolder folder;
-    std::string bytes;
-    std::string error;
     const std::string path = folder.Write("big.lrc", std::string(1025, 'x'));
-    EXPECT_FALSE(ReadWholeFile(path, bytes, error, 1024));
-    EXPECT_EQ(error, "Cannot read \"" + path +
-                         "\": it holds 1025 bytes, more than the 1024 bytes such a file can "
-                         "sensibly hold.");
+    std::string bytes;
+    const std::string expected = "Cannot read \"" + path +
+                                 "\": it holds 1025 bytes, more than the 1024 bytes such a file "
+                                 "can sensibly hold.";
+    EXPECT_EQ(ReadWholeFile(path, 1024).Message(), expected);
+    EXPECT_EQ(ReadExistingFile(path, bytes, 1024).Message(), expected);
     EXPECT_EQ(DescribeTooLarge(8388609, 8388608),
               "it holds 8388609 bytes, more than the 8388608 bytes (8 MB) such a file can "
               "sensibly hold");

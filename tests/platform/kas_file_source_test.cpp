@@ -15,9 +15,9 @@ using namespace std::string_literals;
 TEST(KasFileSourceTest, ReadsFromDiskLikeFromMemory) {
     testing::TempFolder folder;
     std::string path = folder.Write("song.KAS", "@@a1@@a2@@a3@@a4@@a5@@a6;\0\0\0tail"s);
-    std::string error;
-    auto source = KasFileSource::Open(path, error);
-    ASSERT_NE(source, nullptr) << error;
+    auto opened = KasFileSource::Open(path);
+    ASSERT_TRUE(opened) << opened.Message();
+    const std::unique_ptr<KasFileSource> source = opened.Take();
     for (int k = 0; k < 6; ++k) {
         source->Next();
     }
@@ -27,13 +27,12 @@ TEST(KasFileSourceTest, ReadsFromDiskLikeFromMemory) {
 
 TEST(KasFileSourceTest, ExplainsWhyAFileCannotBeRead) {
     testing::TempFolder folder;
-    std::string error;
-    EXPECT_EQ(KasFileSource::Open("", error), nullptr);
-    EXPECT_EQ(error, "No karaoke file is open.");
-    EXPECT_EQ(KasFileSource::Open(folder.PathOf("none.KAS"), error), nullptr);
-    EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
-    EXPECT_EQ(KasFileSource::Open(folder.Path().string(), error), nullptr);
-    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+    auto refusal = [](const std::string& path) { return KasFileSource::Open(path).Message(); };
+    EXPECT_EQ(refusal(""), "No karaoke file is open.");
+    const std::string none = folder.PathOf("none.KAS");
+    EXPECT_EQ(refusal(none), "Cannot read the karaoke file \"" + none + "\": it does not exist.");
+    const std::string self = folder.Path().string();
+    EXPECT_EQ(refusal(self), "Cannot read the karaoke file \"" + self + "\": it is a folder.");
     // A pipe in the file's place is refused at once rather than waited on.
 #ifdef _WIN32
     const std::string pipe = "NUL";  // Windows has no pipes in folders; a device will do
@@ -41,8 +40,8 @@ TEST(KasFileSourceTest, ExplainsWhyAFileCannotBeRead) {
     const std::string pipe = folder.PathOf("pipe.KAS");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
 #endif
-    EXPECT_EQ(KasFileSource::Open(pipe, error), nullptr);
-    EXPECT_NE(error.find("not a normal file"), std::string::npos) << error;
+    EXPECT_EQ(refusal(pipe),
+              "Cannot read the karaoke file \"" + pipe + "\": it is not a normal file.");
 }
 
 }  // namespace

@@ -20,8 +20,7 @@ struct WindowRig {
           window(FrmMainServices{messages, dialogs, settings, std::move(playerLyricsFolder)}) {}
 
     static std::unique_ptr<TextCodec> OpenWindows1252() {
-        std::string error;
-        return OpenCodePage("windows-1252", error);
+        return OpenCodePage("windows-1252").Take();
     }
 
     std::unique_ptr<TextCodec> codec;

@@ -40,19 +40,23 @@ TEST(LongPathTest, FilesBeyondTheClassicLimitAreWrittenReadAndReplaced) {
     ASSERT_TRUE(WriteWhole(lyrics, "first", error)) << error;
     ASSERT_TRUE(WriteWhole(lyrics, "second", error)) << error;
     EXPECT_TRUE(IsExistingFile(lyrics));
-    std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(lyrics, bytes, error)) << error;
-    EXPECT_EQ(bytes, "second");
+    const Result<std::string> read = ReadWholeFile(lyrics);
+    ASSERT_TRUE(read) << read.Message();
+    EXPECT_EQ(read.Value(), "second");
     const Result<WriteOutcome> kept = WriteFileDurably(lyrics, "third", {ExistingTarget::kKeep});
     ASSERT_TRUE(kept) << kept.Message();
     EXPECT_EQ(kept.Value(), WriteOutcome::kKept);
-    ASSERT_EQ(ReadExistingFile(lyrics, bytes, error), ExistingFileRead::kRead);
+    std::string bytes;
+    const Result<ExistingFileRead> existing = ReadExistingFile(lyrics, bytes);
+    ASSERT_TRUE(existing) << existing.Message();
+    EXPECT_EQ(existing.Value(), ExistingFileRead::kRead);
     EXPECT_EQ(bytes, "second");
 
     const std::string kas = deep + "\\song.KAS";
     ASSERT_TRUE(WriteWhole(kas, testing::KasBytes({{0.2, "ab"}, {1.0, "cd"}}), error)) << error;
-    std::unique_ptr<KasFileSource> source = KasFileSource::Open(kas, error);
-    ASSERT_NE(source, nullptr) << error;
+    auto opened = KasFileSource::Open(kas);
+    ASSERT_TRUE(opened) << opened.Message();
+    const std::unique_ptr<KasFileSource> source = opened.Take();
     EXPECT_FALSE(source->HoldsNoRecords());
 }
 
