@@ -10,9 +10,18 @@ namespace cantrel::flush_calls {
 // Which file system `folder` lies on, as a key that tells them apart.
 bool FileSystemKey(const std::string& folder, unsigned long& key, int& reason);
 
+// Whether this system lets a program flush a whole file system. Windows
+// does not (that takes an administrator's handle on the volume): there every
+// file is flushed as it is written, and the calls below are never made.
+#ifdef _WIN32
+inline constexpr bool kFlushesFileSystems = false;
+#else
+inline constexpr bool kFlushesFileSystems = true;
+#endif
+
 // Opens what flushes `folder`'s file system whole later, and says whether
-// it can (`whole`); where it cannot, `handle` is -1 and every file there is
-// flushed as it is written.
+// it can (`whole`); where it cannot, every file there is flushed as it is
+// written.
 bool OpenFileSystem(const std::string& folder, int& handle, bool& whole, int& reason);
 void CloseFileSystem(int handle);
 bool FlushFileSystem(int handle, int& reason);

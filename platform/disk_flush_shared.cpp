@@ -27,7 +27,9 @@ DiskFlusher::DiskFlusher()
 
 DiskFlusher::~DiskFlusher() {
     for (const FileSystem& fileSystem : fileSystems_) {
-        flush_calls::CloseFileSystem(fileSystem.fd);
+        if constexpr (flush_calls::kFlushesFileSystems) {
+            flush_calls::CloseFileSystem(fileSystem.fd);
+        }
     }
 }
 
@@ -45,8 +47,10 @@ Result<DiskFlusher::Place> DiskFlusher::Watch(const std::string& folder) {
     auto found = byDevice_.find(key);
     if (found == byDevice_.end()) {
         FileSystem fileSystem;
-        if (!flush_calls::OpenFileSystem(folder, fileSystem.fd, fileSystem.whole, reason)) {
-            return cannotWrite();
+        if constexpr (flush_calls::kFlushesFileSystems) {
+            if (!flush_calls::OpenFileSystem(folder, fileSystem.fd, fileSystem.whole, reason)) {
+                return cannotWrite();
+            }
         }
         fileSystem.folder = folder;
         fileSystems_.push_back(std::move(fileSystem));
@@ -60,8 +64,13 @@ Result<DiskFlusher::Place> DiskFlusher::Watch(const std::string& folder) {
 Status DiskFlusher::FlushLocked(std::size_t index) {
     const FileSystem& fileSystem = fileSystems_[index];
     int reason = 0;
-    if (!fileSystem.whole || flush_calls::FlushFileSystem(fileSystem.fd, reason)) {
+    if (!fileSystem.whole) {
         return {};
+    }
+    if constexpr (flush_calls::kFlushesFileSystems) {
+        if (flush_calls::FlushFileSystem(fileSystem.fd, reason)) {
+            return {};
+        }
     }
     return Status::Failed("Cannot flush the files written under " + Quoted(fileSystem.folder) +
                           " to the disk: " + std::strerror(reason) + ".");

@@ -5,11 +5,10 @@
 #include "platform/disk_flush_calls.h"
 #include "platform/windows/wide_text.h"
 
-// Windows lets no ordinary program flush a folder or a whole volume (that
-// takes an administrator's handle on the volume). Every file is flushed
-// (FlushFileBuffers) as it is written, and names are made durable where they
-// are given: each rename is made with MOVEFILE_WRITE_THROUGH, which returns
-// only once the rename is on the disk.
+// Windows lets no ordinary program flush a folder or a whole volume. Every
+// file is flushed (FlushFileBuffers) as it is written, and names are made
+// durable where they are given: each rename is made with
+// MOVEFILE_WRITE_THROUGH, which returns only once the rename is on the disk.
 namespace cantrel::flush_calls {
 
 bool FileSystemKey(const std::string& folder, unsigned long& key, int& reason) {
@@ -24,18 +23,6 @@ bool FileSystemKey(const std::string& folder, unsigned long& key, int& reason) {
     }
     key = info.dwVolumeSerialNumber;  // tells volumes apart
     return ok;
-}
-
-bool OpenFileSystem(const std::string& /*folder*/, int& handle, bool& whole, int& /*reason*/) {
-    handle = -1;
-    whole = false;
-    return true;
-}
-
-void CloseFileSystem(int /*handle*/) {}
-
-bool FlushFileSystem(int /*handle*/, int& /*reason*/) {
-    return true;  // never asked: no volume is flushed whole
 }
 
 // What is left to check is that the folder is still there.
