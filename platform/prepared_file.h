@@ -113,7 +113,8 @@ class PreparedFile {
     // file it replaces where there is one.
     Status OpenReplacement(const Look& look);
     Status OpenInPlace();
-    // Writes to a descriptor this program holds, where it stands.
+    // Writes to a descriptor this program holds, where it stands (where
+    // streams have names).
     Status OpenStream(int descriptor);
     // Puts the bytes written so far on the disk.
     Status FlushBytes();

@@ -114,8 +114,10 @@ Status PreparedFile::Begin(const std::string& path, const WriteOptions& options)
 }
 
 Status PreparedFile::Open(const WriteOptions& options) {
-    if (const std::optional<int> stream = StreamDescriptor(shownPath_)) {
-        return OpenStream(*stream);
+    if constexpr (kStreamsHaveNames) {
+        if (const std::optional<int> stream = StreamDescriptor(shownPath_)) {
+            return OpenStream(*stream);
+        }
     }
     // One look at the target decides everything below. A missing folder is
     // reported when the file cannot be made there.

@@ -12,5 +12,10 @@ namespace cantrel {
 // make a new one beside a deleted one: a stream is written where it stands,
 // as "-" is. Any other path gives none. Windows has no such names.
 std::optional<int> StreamDescriptor(std::string_view path);
+#ifdef _WIN32
+inline constexpr bool kStreamsHaveNames = false;
+#else
+inline constexpr bool kStreamsHaveNames = true;
+#endif
 
 }  // namespace cantrel

@@ -178,17 +178,6 @@ Status PreparedFile::OpenReplacement(const Look& /*look*/) {
     return {};
 }
 
-Status PreparedFile::OpenStream(int descriptor) {
-    // A copy of the descriptor, so the file's close leaves the stream open.
-    fd_ = _dup(descriptor);
-    if (fd_ < 0) {
-        return Status::Failed(Failure(Reason(errno)));
-    }
-    kind_ = Kind::kInPlace;
-    folder_.clear();
-    return {};
-}
-
 Status PreparedFile::OpenInPlace() {
     const HANDLE file =
         CreateFileW(Wide(target_).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
