@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -7,6 +8,14 @@
 
 #include "platform/disk_flush_calls.h"
 #include "platform/file_system_calls.h"
+
+namespace cantrel {
+
+FileSystemCalls RealFileSystemCalls() {
+    return {::syncfs, ::fsync, ::linkat, ::renameat2, ::rename, ::fstatfs, true};
+}
+
+}  // namespace cantrel
 
 namespace cantrel::flush_calls {
 

@@ -1,10 +1,5 @@
 #include "platform/file_system_calls.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <sys/vfs.h>
-#include <unistd.h>
-
 namespace cantrel {
 
 namespace {
@@ -15,10 +10,6 @@ FileSystemCalls& Table() {
 }
 
 }  // namespace
-
-FileSystemCalls RealFileSystemCalls() {
-    return {::syncfs, ::fsync, ::linkat, ::renameat2, ::rename, ::fstatfs, true};
-}
 
 const FileSystemCalls& Calls() {
     return Table();

@@ -1,6 +1,8 @@
 #pragma once
 
+#ifndef _WIN32
 struct statfs;
+#endif
 
 namespace cantrel {
 
@@ -8,6 +10,13 @@ namespace cantrel {
 // reaches the disk. They go through this table so that tests can play a disk
 // that fails to flush, or a file system without hard links, and see how the
 // program meets it; the program itself never changes them.
+#ifdef _WIN32
+struct FileSystemCalls {
+    // FlushFileBuffers on a file's handle: nonzero once flushed, else zero
+    // with the reason in GetLastError().
+    int (*flushFile)(void* handle);
+};
+#else
 struct FileSystemCalls {
     int (*syncfs)(int fd);
     int (*fsync)(int fd);
@@ -20,6 +29,7 @@ struct FileSystemCalls {
     // Whether files with no name yet (O_TMPFILE) may be tried at all.
     bool unnamedFiles;
 };
+#endif
 
 const FileSystemCalls& Calls();
 

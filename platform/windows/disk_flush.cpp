@@ -3,12 +3,29 @@
 #include <cerrno>
 
 #include "platform/disk_flush_calls.h"
+#include "platform/file_system_calls.h"
 #include "platform/windows/wide_text.h"
 
 // Windows lets no ordinary program flush a folder or a whole volume. Every
 // file is flushed (FlushFileBuffers) as it is written, and names are made
 // durable where they are given: each rename is made with
 // MOVEFILE_WRITE_THROUGH, which returns only once the rename is on the disk.
+namespace cantrel {
+
+namespace {
+
+int FlushThroughTheSystem(void* handle) {
+    return FlushFileBuffers(static_cast<HANDLE>(handle));
+}
+
+}  // namespace
+
+FileSystemCalls RealFileSystemCalls() {
+    return {FlushThroughTheSystem};
+}
+
+}  // namespace cantrel
+
 namespace cantrel::flush_calls {
 
 bool FileSystemKey(const std::string& folder, unsigned long& key, int& reason) {

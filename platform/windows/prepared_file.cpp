@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/file_system_calls.h"
 #include "platform/path_text.h"
 #include "platform/temporary_files.h"
 #include "platform/windows/wide_text.h"
@@ -224,7 +225,7 @@ Status PreparedFile::CloseInPlace() {
 }
 
 Status PreparedFile::FlushBytes() {
-    if (!FlushFileBuffers(HandleOf(fd_))) {
+    if (!Calls().flushFile(HandleOf(fd_))) {
         return Status::Failed(WindowsReason(GetLastError()));
     }
     return {};
