@@ -131,7 +131,7 @@ SongReport ConvertSong(const ConversionRequest& request, const DocumentSettings&
         report.lrcStartsUntimed = report.lrcNotUtf8 = report.lrcMarkWithoutHeader = false;
         report.outcome = outcome;
         report.message = std::move(message);
-        return report;
+        return std::move(report);  // a song's unmatched list may be long
     };
     for (const auto& [format, target] : request.outputs) {
         PreparedFile file;
