@@ -6,9 +6,11 @@
 //
 // Usage: measure_placement [--songs N] [--seed S] [--long N] [--lines MIN-MAX]
 //                          [--mix NAME=RATE]... [--dump K] [--dump-missed K] [--dump-kind KIND]
+//                          [--dump-tagged K]
 // --dump prints K wrong sure placements with the lines around them;
 // --dump-missed K timings whose true line is free but got no sure placement
-// (with --dump-kind, only records of that noise: "clean", "other line"...).
+// (with --dump-kind, only records of that noise: "clean", "other line"...);
+// --dump-tagged K timings whose true line the matching pass tagged already.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -41,7 +43,8 @@ using cantrel::bench::PlacementSong;
 struct Row {
     std::int64_t records = 0;  // in the songs, matched or not
     std::int64_t unmatched = 0;
-    std::int64_t lineTagged = 0;  // its true line tagged by the matching pass already
+    std::int64_t lineTagged = 0;           // its true line tagged by the matching pass already
+    std::int64_t lineTaggedSureRight = 0;  // of those, placed sure beside that tag
     std::int64_t sureRight = 0;
     std::int64_t sureWrong = 0;
     std::int64_t maybeRight = 0;
@@ -88,6 +91,7 @@ struct Options {
     std::size_t maxLines = 120;
     int dump = 0;
     int dumpMissed = 0;
+    int dumpTagged = 0;
     std::string dumpKind;  // dump only records of this kind of noise
     NoiseMix mix;
 };
@@ -294,6 +298,7 @@ class Measurer {
             for (Row* row : rows) {
                 ++row->unmatched;
                 row->lineTagged += lineTagged ? 1 : 0;
+                row->lineTaggedSureRight += lineTagged && sure && right ? 1 : 0;
                 if (!suggestion) {
                     ++row->none;
                 } else if (sure) {
@@ -361,6 +366,12 @@ class Measurer {
             if (sure && !right && wrongDumped_ < options_.dump) {
                 ++wrongDumped_;
                 Dump(run, t, "wrong sure placement " + std::to_string(wrongDumped_));
+            }
+            if (!(sure && right) && lineTagged && taggedDumped_ < options_.dumpTagged &&
+                (options_.dumpKind.empty() ||
+                 cantrel::bench::NoiseKindName(truth.kind) == options_.dumpKind)) {
+                ++taggedDumped_;
+                Dump(run, t, "line tagged already " + std::to_string(taggedDumped_));
             }
             if (!sure && truth.line > 0 && !lineTagged && missedDumped_ < options_.dumpMissed &&
                 (options_.dumpKind.empty() ||
@@ -461,6 +472,7 @@ class Measurer {
     Totals totals_;
     int wrongDumped_ = 0;
     int missedDumped_ = 0;
+    int taggedDumped_ = 0;
 };
 
 double Percent(std::int64_t part, std::int64_t whole) {
@@ -494,6 +506,7 @@ void Measurer::Print() const {
             sum->records += row.records;
             sum->unmatched += row.unmatched;
             sum->lineTagged += row.lineTagged;
+            sum->lineTaggedSureRight += row.lineTaggedSureRight;
             sum->sureRight += row.sureRight;
             sum->sureWrong += row.sureWrong;
             sum->maybeRight += row.maybeRight;
@@ -526,8 +539,9 @@ void Measurer::Print() const {
     const std::int64_t maybe = all.maybeRight + all.maybeWrong;
     const double precision = Percent(all.sureRight, sure);
     const double recall = Percent(placeable.sureRight, placeable.unmatched);
-    const double recallUntagged =
-        Percent(placeable.sureRight, placeable.unmatched - placeable.lineTagged);
+    const double recallTagged = Percent(placeable.lineTaggedSureRight, placeable.lineTagged);
+    const double recallUntagged = Percent(placeable.sureRight - placeable.lineTaggedSureRight,
+                                          placeable.unmatched - placeable.lineTagged);
     const std::int64_t straySure = stray.sureWrong;
     const std::int64_t strayAny = stray.sureWrong + stray.maybeWrong;
     const double strayPlaced = Percent(straySure, stray.unmatched);
@@ -543,9 +557,9 @@ void Measurer::Print() const {
         static_cast<long long>(placeable.unmatched), static_cast<long long>(placeable.sureRight),
         recall, recall >= 80.0 ? "ok" : "MISSED");
     std::printf(
-        "    of them %lld whose line the matching pass tagged already; without those: "
-        "%lld, recall %.1f%%\n",
-        static_cast<long long>(placeable.lineTagged),
+        "    of them %lld whose line the matching pass tagged already, %.1f%% placed sure "
+        "beside that tag; the other %lld, %.1f%%\n",
+        static_cast<long long>(placeable.lineTagged), recallTagged,
         static_cast<long long>(placeable.unmatched - placeable.lineTagged), recallUntagged);
     std::printf(
         "  stray records     %7lld, placed sure %7lld:          %5.1f%%"
@@ -625,7 +639,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: measure_placement [--songs N] [--seed S] [--long N] [--lines MIN-MAX]\n"
                  "                         [--mix NAME=RATE]... [--dump K] [--dump-missed K] "
-                 "[--dump-kind KIND]\n"
+                 "[--dump-kind KIND] [--dump-tagged K]\n"
                  "  NAME: wrong one later other stray missing swap swapsyl blank odd,\n"
                  "        or none=1 for no noise at all\n");
     return 2;
@@ -652,6 +666,8 @@ int main(int argc, char** argv) {
             options.dump = std::atoi(value);
         } else if (arg == "--dump-kind") {
             options.dumpKind = value;
+        } else if (arg == "--dump-tagged") {
+            options.dumpTagged = std::atoi(value);
         } else if (arg == "--dump-missed") {
             options.dumpMissed = std::atoi(value);
         } else if (arg == "--lines") {

@@ -366,6 +366,7 @@ Evidence ContradictedTags(std::u16string_view text, const std::vector<Line>& lin
 // dividing the song.
 constexpr double kTagWeight = 1.0;
 constexpr double kFitWeight = 0.9;
+constexpr std::uint32_t kTag = std::numeric_limits<std::uint32_t>::max();
 
 // A line's lyric: a tagged line's text after its tag.
 std::u16string_view TextOf(std::u16string_view text, const Line& line) {
@@ -373,14 +374,23 @@ std::u16string_view TextOf(std::u16string_view text, const Line& line) {
     return line.time ? whole.substr(kTimeTagLength) : whole;
 }
 
-std::vector<bool> TagsOffCourse(std::u16string_view text, const std::vector<Line>& lines,
-                                const std::vector<std::size_t>& tagged,
-                                const std::vector<UnmatchedTiming>& timings) {
+// The course: which tags lie off it, and the timings it runs through on
+// tagged lines (a line and a timing that fits it exactly), which are those
+// lines' own records where their tags are off it.
+struct Course {
+    std::vector<bool> off;  // by line, for tagged lines
+    std::vector<std::pair<std::size_t, std::size_t>> fitsOnTaggedLines;  // line, timing
+};
+
+Course TagsOffCourse(std::u16string_view text, const std::vector<Line>& lines,
+                     const std::vector<std::size_t>& tagged,
+                     const std::vector<UnmatchedTiming>& timings) {
     // Sixteen bytes: a song with strays everywhere has a point for most lines.
     struct Point {
-        std::uint32_t line;  // lines are numbered within 32 bits (see Line)
-        bool isTag;
+        std::uint32_t line;    // lines are numbered within 32 bits (see Line)
+        std::uint32_t timing;  // kTag for a tag
         std::int64_t time;
+        bool IsTag() const { return timing == kTag; }
     };
     std::vector<std::int64_t> highest;
     highest.reserve(tagged.size());
@@ -389,7 +399,8 @@ std::vector<bool> TagsOffCourse(std::u16string_view text, const std::vector<Line
             std::max(highest.empty() ? *lines[t].time : highest.back(), *lines[t].time));
     }
     std::vector<Point> points;
-    for (const UnmatchedTiming& timing : timings) {
+    for (std::size_t index = 0; index < timings.size(); ++index) {
+        const UnmatchedTiming& timing = timings[index];
         const SyllableKey syllable = KeyOf(timing);
         const std::size_t g = static_cast<std::size_t>(
             std::lower_bound(highest.begin(), highest.end(), timing.hundredths) - highest.begin());
@@ -404,14 +415,17 @@ std::vector<bool> TagsOffCourse(std::u16string_view text, const std::vector<Line
             // A tagged line counts too: a timing that fits it exactly speaks
             // against its tag, though it cannot take the line.
             if (FitsExactly(syllable, TextOf(text, lines[line]))) {
-                points.push_back({static_cast<std::uint32_t>(line), false, timing.hundredths});
+                points.push_back({static_cast<std::uint32_t>(line),
+                                  static_cast<std::uint32_t>(index), timing.hundredths});
             }
         }
     }
     std::vector<std::int64_t>().swap(highest);
-    std::vector<bool> off(lines.size(), false);
+    Course course;
+    std::vector<bool>& off = course.off;
+    off.assign(lines.size(), false);
     if (points.empty()) {
-        return off;
+        return course;
     }
     // Only the tags near a fit can be outweighed: a song has a tag a line
     // and perhaps a few fits, and the chain is made of these alone.
@@ -425,7 +439,7 @@ std::vector<bool> TagsOffCourse(std::u16string_view text, const std::vector<Line
         const std::size_t to = std::min(lines.size(), line + kLookAround + 1);
         for (auto t = std::lower_bound(tagged.begin(), tagged.end(), from);
              t != tagged.end() && *t < to; ++t) {
-            points.push_back({static_cast<std::uint32_t>(*t), true, *lines[*t].time});
+            points.push_back({static_cast<std::uint32_t>(*t), kTag, *lines[*t].time});
         }
         covered = std::max(covered, to);
     }
@@ -466,7 +480,8 @@ std::vector<bool> TagsOffCourse(std::u16string_view text, const std::vector<Line
                     below = tree[k];
                 }
             }
-            chainOf[p] = {below.weight + (points[p].isTag ? kTagWeight : kFitWeight), below.point};
+            chainOf[p] = {below.weight + (points[p].IsTag() ? kTagWeight : kFitWeight),
+                          below.point};
             if (chainOf[p].weight > overall.weight) {
                 overall = {chainOf[p].weight, p};
             }
@@ -483,20 +498,119 @@ std::vector<bool> TagsOffCourse(std::u16string_view text, const std::vector<Line
     std::vector<bool> onChain(lines.size(), false);
     for (std::size_t p = overall.point; p != std::numeric_limits<std::size_t>::max();
          p = chainOf[p].point) {
-        if (points[p].isTag) {
+        if (points[p].IsTag()) {
             onChain[points[p].line] = true;
+        } else if (lines[points[p].line].time) {
+            course.fitsOnTaggedLines.emplace_back(points[p].line, points[p].timing);
         }
     }
     for (const Point& point : points) {
-        if (point.isTag) {
+        if (point.IsTag()) {
             off[point.line] = !onChain[point.line];
         }
     }
-    return off;
+    return course;
 }
 
 std::int64_t HundredthsOf(const TagTime& tag) {
     return std::int64_t{tag.minutes} * 6000 + tag.seconds * 100 + tag.hundredths;
+}
+
+// Whether the tag of `line` came, by the look of its neighbour, from a
+// record of the line before it: that line went untagged (the pass skipped
+// it for this one), or its tag is later (the records ran out of order).
+bool TagLooksBorrowed(const std::vector<Line>& lines, std::size_t line) {
+    if (line == 0) {
+        return false;
+    }
+    const Line& before = lines[line - 1];
+    return !before.time || *before.time > *lines[line].time;
+}
+
+// A gap between two adjacent tagged lines, where no untagged line offers
+// anything. A timing there that fits one of the two exactly is, nearly
+// always, that line's own record, and the line's tag came from elsewhere:
+// the pass took the line before's record, or a stray, for the opening line
+// (or a later record for the closing one), and so gave the line's own
+// record up. Nothing else is left for it, so it goes in front of the line,
+// beside the tag there: the user sees both and drops the wrong one. An
+// opening line counts only when its tag looks borrowed: after a tagged
+// line, a record that repeats its letters is as likely a stray.
+// A timing that fits instead the untagged line just before a borrowed tag
+// carries that line's syllable on this line's record: the two records
+// swapped their syllables, and its time says it times the line it follows.
+// Each is sure only when no other timing of the gap claims the same line.
+void PlaceBesideTags(const Gap& gap, std::u16string_view text, const std::vector<Line>& lines,
+                     const std::vector<UnmatchedTiming>& timings, std::vector<bool>& claimed,
+                     std::vector<PlacementSuggestion>& suggestions) {
+    if (gap.acrossTags || !gap.lines.empty()) {
+        return;
+    }
+    const auto fits = [&](const SyllableKey& syllable, std::size_t line) {
+        return FitsExactly(syllable, TextOf(text, lines[line]));
+    };
+    const bool borrowed = gap.opener && TagLooksBorrowed(lines, *gap.opener);
+    std::vector<std::size_t> onOpener;
+    std::vector<std::size_t> onCloser;
+    for (std::size_t timing : gap.timings) {
+        const SyllableKey syllable = KeyOf(timings[timing]);
+        const bool closer = gap.closer && fits(syllable, *gap.closer);
+        bool opener = false;
+        if (borrowed) {
+            const std::size_t line = *gap.opener;
+            // A line before it that has a timing of its own swapped nothing.
+            const bool fitsBefore =
+                !lines[line - 1].time && !claimed[line - 1] && fits(syllable, line - 1);
+            // Fitting both it and the line before, it is that line's.
+            opener = fits(syllable, line) ? !fitsBefore : fitsBefore && !closer;
+        }
+        if (opener != closer) {
+            (opener ? onOpener : onCloser).push_back(timing);
+        }
+    }
+    for (const auto& [fitting, line] :
+         {std::pair{&onOpener, gap.opener}, std::pair{&onCloser, gap.closer}}) {
+        // A line between two such gaps may be claimed from both sides.
+        if (fitting->size() == 1 && !claimed[*line]) {
+            claimed[*line] = true;
+            suggestions.push_back(
+                {fitting->front(), static_cast<std::int64_t>(*line) + 1, Confidence::kSure});
+        }
+    }
+}
+
+// How far from its line a record's borrowed letters are looked for.
+constexpr std::size_t kBorrowedLettersReach = 3;
+
+// A gap of one untagged line between two tags, and one timing that fits it
+// not at all, but fits exactly a tagged line close by: the record of this
+// line carrying a neighbour's letters (a slip of whoever timed the song).
+// That neighbour has its own tag, so the record can time nothing but the
+// one line left. A record that also fits an untagged line close by may be
+// that line's, and is left alone.
+std::optional<PlacementSuggestion> PlaceByPosition(const Gap& gap, std::u16string_view text,
+                                                   const std::vector<Line>& lines,
+                                                   const std::vector<UnmatchedTiming>& timings) {
+    if (gap.acrossTags || gap.lines.size() != 1 || gap.timings.size() != 1 || !gap.opener ||
+        !gap.closer) {
+        return std::nullopt;
+    }
+    const std::size_t line = gap.lines.front();
+    const SyllableKey syllable = KeyOf(timings[gap.timings.front()]);
+    bool tagged = false;
+    bool untagged = false;
+    const std::size_t from = line > kBorrowedLettersReach ? line - kBorrowedLettersReach : 0;
+    const std::size_t to = std::min(lines.size(), line + kBorrowedLettersReach + 1);
+    for (std::size_t k = from; k < to; ++k) {
+        if (k != line && FitsExactly(syllable, TextOf(text, lines[k]))) {
+            (lines[k].time ? tagged : untagged) = true;
+        }
+    }
+    if (!tagged || untagged) {
+        return std::nullopt;
+    }
+    return PlacementSuggestion{gap.timings.front(), static_cast<std::int64_t>(line) + 1,
+                               Confidence::kSure};
 }
 
 // Places the timings of one gap on its lines: the assignment that keeps
@@ -683,6 +797,15 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     });
 
     std::vector<Gap> gaps = GapsBetween(lines, tagged, timings, byTime);
+    // Between adjacent tags, a timing is looked for beside them whether or
+    // not they are trusted: a tag the pass put on the wrong line is what
+    // leaves that line's own record over.
+    std::vector<Gap> betweenAdjacentTags;
+    for (const Gap& gap : gaps) {
+        if (gap.lines.empty()) {
+            betweenAdjacentTags.push_back(gap);
+        }
+    }
     // A gap holding more timings than it has lines for, by more than a
     // stray record or two, is a place where the matching pass went astray:
     // it took a record for a line further on (a chorus sung again, a word
@@ -694,7 +817,8 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     // So is a tag that several timings contradict.
     const Evidence evidence = ContradictedTags(text, lines, tagged, timings);
     const std::vector<std::uint8_t>& contradicted = evidence.contradicted;
-    const std::vector<bool> offCourse = TagsOffCourse(text, lines, tagged, timings);
+    const Course course = TagsOffCourse(text, lines, tagged, timings);
+    const std::vector<bool>& offCourse = course.off;
     for (std::size_t t : tagged) {
         if (offCourse[t] || contradicted[t] >= kContradictions) {
             astray[t] = true;
@@ -726,6 +850,39 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     Scratch scratch;
     for (const Gap& gap : gaps) {
         PlaceInGap(gap, text, lines, timings, evidence.exactElsewhere, scratch, suggestions);
+    }
+    // What the letters left unplaced, the lines' positions may still place:
+    // a timing whose line the pass tagged with another record, and a record
+    // carrying a neighbour's letters.
+    std::vector<bool> suggested(timings.size(), false);
+    std::vector<bool> claimed(lines.size(), false);
+    for (const PlacementSuggestion& suggestion : suggestions) {
+        suggested[suggestion.timing] = true;
+        claimed[static_cast<std::size_t>(suggestion.line - 1)] = true;
+    }
+    for (const Gap& gap : gaps) {
+        if (gap.timings.size() == 1 && !suggested[gap.timings.front()]) {
+            if (std::optional<PlacementSuggestion> placed =
+                    PlaceByPosition(gap, text, lines, timings)) {
+                suggestions.push_back(*placed);
+                suggested[placed->timing] = true;
+                claimed[static_cast<std::size_t>(placed->line - 1)] = true;
+            }
+        }
+    }
+    // A timing on the song's likely course, on a line whose tag lies off
+    // it: the pass gave that line a record from elsewhere, and this is the
+    // line's own.
+    for (const auto& [line, timing] : course.fitsOnTaggedLines) {
+        if (offCourse[line] && !suggested[timing] && !claimed[line]) {
+            suggestions.push_back({timing, static_cast<std::int64_t>(line) + 1, Confidence::kSure});
+            suggested[timing] = true;
+            claimed[line] = true;
+        }
+    }
+    for (Gap& gap : betweenAdjacentTags) {
+        std::erase_if(gap.timings, [&](std::size_t timing) { return suggested[timing]; });
+        PlaceBesideTags(gap, text, lines, timings, claimed, suggestions);
     }
     std::sort(suggestions.begin(), suggestions.end(),
               [](const PlacementSuggestion& a, const PlacementSuggestion& b) {

@@ -37,14 +37,18 @@ std::optional<UnmatchedTiming> TimingOfItem(std::u16string_view item);
 std::vector<UnmatchedTiming> DistinctTimings(const UnmatchedList& unmatched);
 
 // The placement pass, run after the matching pass and never changing what it
-// did: for each timing, the untagged line of `text` (CR LF ended lines, as
-// the matching pass leaves them) it most likely times, or nothing. The
+// did: for each timing, the line of `text` (CR LF ended lines, as the
+// matching pass leaves them) it most likely times, or nothing. The
 // candidates for a timing are the untagged lines between the tagged lines
 // whose times bracket it; the choice weighs how well the syllable fits a
 // line's first letters (case and accents aside, one wrong letter tolerated,
 // leading punctuation and quotes skipped) and keeps the timings of one gap in
-// their order, one line each. A timing whose syllable fits no candidate gets
-// no suggestion. Suggestions come in the order of `timings`.
+// their order, one line each. Where the letters place nothing, a line's
+// position may: a tagged line whose tag came from another record (the timing
+// goes in front of it, beside that tag), or the one line a record carrying a
+// neighbour's letters can time. A timing that fits nothing gets no
+// suggestion; no two suggestions share a line. Suggestions come in the order
+// of `timings`.
 std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
                                                    const std::vector<UnmatchedTiming>& timings);
 

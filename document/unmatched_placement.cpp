@@ -48,7 +48,7 @@ Placement PlaceUnmatched(SongState& state, PlacementLevel level) {
     std::sort(placed.begin(), placed.end(),
               [](const PlacedTiming& a, const PlacedTiming& b) { return a.line < b.line; });
     // One walk finds where the placed lines start and counts the tagged
-    // lines; each placed line was untagged, and is tagged now.
+    // lines; a placed line is tagged now, whether or not it was before.
     std::vector<std::size_t> starts;
     starts.reserve(placed.size());
     LineWalk walk(state.LyricsText, LineEnds::kCrLf);

@@ -557,8 +557,14 @@ const QHash<QString, FrmMain::Suggestion>& FrmMain::Suggestions() {
             line = walk.Next();
         }
         if (line.number == suggestion.line) {
+            // A line may be tagged already (its tag taken from another
+            // record): the tip shows its words.
+            std::u16string_view words = line.text;
+            while (ReadWellFormedTag(words)) {
+                words.remove_prefix(kTimeTagLength);
+            }
             suggestions.insert(items[suggestion.timing],
-                               {suggestion.line, suggestion.confidence, StartOfLine(line.text)});
+                               {suggestion.line, suggestion.confidence, StartOfLine(words)});
         }
     }
     suggestions_ = std::move(suggestions);
