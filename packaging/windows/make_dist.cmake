@@ -67,6 +67,13 @@ endforeach()
 
 file(COPY ${README} DESTINATION ${DIST})
 configure_file(${LICENSE} ${DIST}/LICENSE.txt COPYONLY)
+configure_file(${NOTICE} ${DIST}/LICENCES.txt COPYONLY)
+# Pairs of a licence's text on this machine and its name in the folder.
+file(MAKE_DIRECTORY ${DIST}/licences)
+while(LICENCE_TEXTS)
+    list(POP_FRONT LICENCE_TEXTS from to)
+    configure_file(${from} ${DIST}/licences/${to} COPYONLY)
+endwhile()
 
 cmake_path(GET DIST PARENT_PATH parent)
 cmake_path(GET DIST FILENAME name)

@@ -137,6 +137,8 @@ class BadInputWindowTest : public QObject {
             [=](const TempFolder& f) { return Song(f, "end", ";\0\0\0"s, lyrics); }, open,
             "The karaoke file \"{dir}/end.KAS\" holds no timing records, so there is nothing to "
             "match.");
+#ifndef _WIN32
+        // Windows has no FIFOs in its folders.
         row(
             "open: KAS is a FIFO",
             [=](const TempFolder& f) {
@@ -148,6 +150,7 @@ class BadInputWindowTest : public QObject {
                 return kas;
             },
             open, "Cannot read the karaoke file \"{dir}/fifo.KAS\": it is not a normal file.");
+#endif
         row(
             "open: KAS is a folder",
             [=](const TempFolder& f) {
@@ -157,6 +160,8 @@ class BadInputWindowTest : public QObject {
                 return kas;
             },
             open, "Cannot read the karaoke file \"{dir}/folder.KAS\": it is a folder.");
+#ifndef _WIN32
+        // Nor a mode that keeps a file's owner from reading it.
         row(
             "open: KAS without read permission",
             [=](const TempFolder& f) {
@@ -166,6 +171,7 @@ class BadInputWindowTest : public QObject {
                 return ::geteuid() == 0 ? std::string() : kas;
             },
             open, "Cannot read the karaoke file \"{dir}/locked.KAS\": Permission denied.");
+        // Nor, without a privilege a user seldom holds, symbolic links.
         row(
             "open: KAS is a link to itself",
             [=](const TempFolder& f) {
@@ -176,6 +182,7 @@ class BadInputWindowTest : public QObject {
             },
             open,
             "Cannot read the karaoke file \"{dir}/loop.KAS\": Too many levels of symbolic links.");
+#endif
         row(
             "open: 200 MB lyrics",
             [](const TempFolder& f) {

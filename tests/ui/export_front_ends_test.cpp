@@ -106,7 +106,7 @@ class ExportFrontEndsTest : public QObject {
   private slots:
     void init() {
         // The command line's code page, as the window's: windows-1252.
-        unsetenv("CANTREL_CODEPAGE");
+        qunsetenv("CANTREL_CODEPAGE");
         folder_ = std::make_unique<testing::TempFolder>();
         rig_ = std::make_unique<testing::WindowRig>();
     }
