@@ -10,6 +10,9 @@
 #   4. The uninstaller, silent, leaves nothing of Cantrel in the files or
 #      the registry but what the user put in its folder; the player's keys
 #      are as they were, and so is the user's PATH.
+#   5. For all users (/AllUsers, which Wine runs as administrator): Program
+#      Files, the machine's keys, Start menu and PATH; then, uninstalled,
+#      nothing left and the machine's PATH as it was.
 #
 #   installer_check.sh INSTALLER DIST_FOLDER ICON EXAMPLES_FOLDER SHOTS_FOLDER
 # DIST_FOLDER is the program folder the installer was made from: an older
@@ -61,7 +64,8 @@ drive="$WINEPREFIX/drive_c"
 USER=$(wine cmd /c 'echo %USERNAME%' 2>/dev/null | tr -d '\r')
 
 query() {  # query KEY [reg query options]: the key's lines, or nothing
-    wine reg query "$@" 2>/dev/null | tr -d '\r' | sed '/^$/d' || true
+    # Wine's reg says on standard output that a key is not there.
+    wine reg query "$@" 2>/dev/null | tr -d '\r' | sed -e '/^$/d' -e '/^reg: /d' || true
 }
 # What Wine's registry files hold about a name, case aside.
 registry_mentions() {  # registry_mentions NAME
@@ -79,6 +83,10 @@ wine reg add 'HKCR\elkas\shell\open\command' /ve /d 'C:\Karaoke\kplayer.exe "%1"
 wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\Tools;C:\More Tools' /f \
     >/dev/null 2>&1
 player_before=$(query 'HKCR\.kas' /s; query 'HKCR\elkas' /s)
+# The player's own: the extension's program and its class. An install for
+# all users adds its "Open with" list under the machine's .kas key too.
+player_keys() { query 'HKCR\.kas' /ve; query 'HKCR\elkas' /s; }
+player_own=$(player_keys)
 path_before=$(query 'HKCU\Environment' /v Path)
 wineserver -w
 # The registry as it was, for the comparison at the end.
@@ -173,7 +181,8 @@ command=$(query 'HKCU\Software\Classes\Cantrel.KAS\shell\open\command' /ve |
 run_command_line "${command//%1/$song}" >/dev/null 2>&1 &
 disown
 caption="Cantrel V1.0 - $song"
-deadline=$((SECONDS + 90))
+# A fresh prefix's first window can take a while: Wine sets up its fonts.
+deadline=$((SECONDS + 180))
 window=""
 while [ -z "$window" ] && [ $SECONDS -lt $deadline ]; do
     for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
@@ -229,3 +238,42 @@ fi
     fail "the player's registration changed"
 echo "     nothing of Cantrel left in files or registry; the user's file kept; the player's keys"
 echo "     and the user's PATH as they were"
+
+echo "  5. for all users"
+machine_env='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+machine_path_before=$(query "$machine_env" /v Path)
+wine "$work/setup.exe" /S /AllUsers >/dev/null 2>&1 || fail "the installer failed for all users"
+wineserver -w
+machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cantrel'
+shared="$drive/Program Files/Cantrel"
+[ -f "$shared/cantrel.exe" ] || fail "nothing was installed in C:\\Program Files\\Cantrel"
+expect_value "$machine_key" DisplayVersion "$version"
+expect_value "$machine_key" QuietUninstallString \
+    '"C:\Program Files\Cantrel\uninstall.exe" /S /AllUsers'
+expect_value 'HKLM\Software\Classes\Cantrel.KAS\shell\open\command' '' \
+    '"C:\Program Files\Cantrel\cantrel.exe" "%1"'
+expect_value 'HKLM\Software\Classes\.kas\OpenWithProgids' Cantrel.KAS 'Cantrel.KAS    REG_SZ'
+expect_value "$machine_env" Path ';C:\Program Files\Cantrel'
+entry=$(query "$uninstall_key")
+[ -z "$entry" ] || fail "an install for all users wrote the current user's entry: $entry"
+[ -f "$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Cantrel.lnk" ] ||
+    fail "no Start menu shortcut for all users"
+[ "$(player_keys)" = "$player_own" ] || fail "the player's registration changed"
+wineserver -k 2>/dev/null || true
+said=$(wine cmd /c "cantrel-cli --version" 2>&1 | tr -d '\r' || true)
+[ "$said" = "cantrel $version" ] || fail "cantrel-cli --version in a new terminal said \"$said\""
+echo "     Program Files, the machine's keys, Start menu and PATH; \"cantrel-cli --version\": $said"
+uninstall=$(query "$machine_key" /v QuietUninstallString |
+    sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+run_command_line "$uninstall" >/dev/null 2>&1
+wineserver -w
+rm "$drive/command-line.bat"
+[ ! -e "$shared" ] || fail "C:\\Program Files\\Cantrel was left behind: $(ls -A "$shared")"
+left=$(cd "$drive" && find . -iname '*cantrel*' || true)
+[ -z "$left" ] || fail "files of Cantrel were left behind: $left"
+mentions=$(registry_mentions cantrel)
+[ -z "$mentions" ] || fail "the registry still mentions Cantrel: $mentions"
+[ "$(query "$machine_env" /v Path)" = "$machine_path_before" ] || fail "the machine's PATH changed"
+[ "$(query 'HKCR\.kas' /s; query 'HKCR\elkas' /s)" = "$player_before" ] ||
+    fail "the player's registration changed"
+echo "     uninstalled: nothing of Cantrel left; the machine's PATH and the player's keys as they were"
