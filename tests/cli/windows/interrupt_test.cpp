@@ -95,11 +95,12 @@ TEST(InterruptTest, CtrlCDuringABatchRemovesItsTemporariesAndEndsAsInterrupted) 
     }
     ASSERT_EQ(WaitForSingleObject(process.hProcess, 0), WAIT_TIMEOUT)
         << "the batch ended before it could be interrupted";
-    // The event goes to every program of the console; this one lets it pass.
+    // The event goes to every program of the console; this one lets it pass,
+    // to the end of its run: on a busy machine it may reach this program
+    // only after the batch has ended.
     SetConsoleCtrlHandler(nullptr, TRUE);
     const bool sent = GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
     const DWORD waited = WaitForSingleObject(process.hProcess, 30000);
-    SetConsoleCtrlHandler(nullptr, FALSE);
     DWORD exitCode = 0;
     GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hProcess);
