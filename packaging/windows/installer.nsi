@@ -300,6 +300,13 @@ Section "Uninstall"
         StrCpy $ToRemove "$INSTDIR"
         Call un.RemoveFromPath
     ${EndIf}
+    ; Under Wine (where Linux users run the karaoke player, and Cantrel
+    ; with it), the Start menu's shortcut was copied into the desktop's own
+    ; menu too; Wine's menu builder removes copies whose shortcut is gone.
+    ${If} ${FileExists} "$SYSDIR\winemenubuilder.exe"
+        ExecWait '"$SYSDIR\winemenubuilder.exe" -r'
+    ${EndIf}
+
     DeleteRegKey SHCTX "${UNINSTALL_KEY}"
     DeleteRegKey /ifnosubkeys /ifnovalues SHCTX \
         "Software\Microsoft\Windows\CurrentVersion\Uninstall"

@@ -54,10 +54,17 @@ for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 
 openbox >/dev/null 2>&1 &
 pids+=($!)
 
-# Wine's menu builder would copy the Start menu into this machine's own
-# desktop menus: it stays off.
+# Wine's menu builder copies the Start menu into the desktop's own menus:
+# here into folders of this check's own, not this machine's.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all LC_ALL=C.UTF-8 \
-    WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+    WINEDLLOVERRIDES="mscoree,mshtml=" XDG_DATA_HOME="$work/xdg-data" \
+    XDG_CONFIG_HOME="$work/xdg-config"
+# The entries, that is: the icons Wine extracts for them it keeps, as it
+# does every program's.
+desktop_menus() {
+    find "$work/xdg-data" "$work/xdg-config" -iname '*cantrel*' \( -name '*.desktop' -o \
+        -name '*.menu' \) 2>/dev/null || true
+}
 wineboot --init >/dev/null 2>&1 || true
 drive="$WINEPREFIX/drive_c"
 # The Windows user, whose profile folder Wine names after the Unix one.
@@ -134,6 +141,7 @@ shortcut="$drive/users/$USER/AppData/Roaming/Microsoft/Windows/Start Menu/Progra
 # there in ASCII or in UTF-16.
 grep -aqi 'cantrel\.exe' "$shortcut" || iconv -f UTF-16LE -t UTF-8 "$shortcut" 2>/dev/null |
     grep -aqi 'cantrel\.exe' || fail "the Start menu shortcut does not lead to cantrel.exe"
+[ -n "$(desktop_menus)" ] || fail "Wine copied no Start menu entry into the desktop's menus"
 echo "     one entry, version $version; the older version's file gone; the Start menu shortcut"
 
 program='"C:\users\'"$USER"'\AppData\Local\Programs\Cantrel\cantrel.exe"'
@@ -221,6 +229,7 @@ left=$(cd "$drive" && find . -iname '*cantrel*' || true)
 [ -z "$left" ] || fail "files of Cantrel were left behind: $left"
 mentions=$(registry_mentions cantrel)
 [ -z "$mentions" ] || fail "the registry still mentions Cantrel: $mentions"
+[ -z "$(desktop_menus)" ] || fail "Wine's copies of the Start menu entry stayed: $(desktop_menus)"
 # HKEY_CURRENT_USER as it was before, but for Wine's own bookkeeping of
 # times and of the window and shell (which the session's programs touch).
 normalise() {
@@ -273,6 +282,7 @@ left=$(cd "$drive" && find . -iname '*cantrel*' || true)
 [ -z "$left" ] || fail "files of Cantrel were left behind: $left"
 mentions=$(registry_mentions cantrel)
 [ -z "$mentions" ] || fail "the registry still mentions Cantrel: $mentions"
+[ -z "$(desktop_menus)" ] || fail "Wine's copies of the Start menu entry stayed: $(desktop_menus)"
 [ "$(query "$machine_env" /v Path)" = "$machine_path_before" ] || fail "the machine's PATH changed"
 [ "$(query 'HKCR\.kas' /s; query 'HKCR\elkas' /s)" = "$player_before" ] ||
     fail "the player's registration changed"
