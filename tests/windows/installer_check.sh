@@ -27,14 +27,7 @@ shots=$5
 mkdir -p "$shots"
 shots=$(realpath "$shots")
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    wineserver -k 2>/dev/null || true
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/desktop_session.sh"
 
 trap 'echo "  FAILED: the check stopped at its line $LINENO"' ERR
 fail() {
@@ -44,15 +37,7 @@ fail() {
 }
 
 # A display of our own, for the window.
-for number in $(seq 121 150); do
-    [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
-done
-export DISPLAY=:$number
-Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
+start_desktop 121 150
 
 # Wine's menu builder copies the Start menu into the desktop's own menus:
 # here into folders of this check's own, not this machine's.
