@@ -8,9 +8,10 @@
 //                          [--mix NAME=RATE]... [--dump K] [--dump-missed K] [--dump-kind KIND]
 //                          [--dump-tagged K]
 // --dump prints K wrong sure placements with the lines around them;
-// --dump-missed K timings whose true line is free but got no sure placement
-// (with --dump-kind, only records of that noise: "clean", "other line"...);
-// --dump-tagged K timings whose true line the matching pass tagged already.
+// --dump-missed K timings whose true line is free but got no sure placement;
+// --dump-tagged K timings whose true line the matching pass tagged already;
+// --dump-kind KIND limits all three dumps to records of that noise ("clean",
+// "other line"...).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -363,7 +364,9 @@ class Measurer {
                     ++totals_.missedElsewhere;
                 }
             }
-            if (sure && !right && wrongDumped_ < options_.dump) {
+            if (sure && !right && wrongDumped_ < options_.dump &&
+                (options_.dumpKind.empty() ||
+                 cantrel::bench::NoiseKindName(truth.kind) == options_.dumpKind)) {
                 ++wrongDumped_;
                 Dump(run, t, "wrong sure placement " + std::to_string(wrongDumped_));
             }

@@ -579,8 +579,99 @@ void PlaceBesideTags(const Gap& gap, std::u16string_view text, const std::vector
     }
 }
 
+// Two records in a row that swapped their syllables: the earlier timing
+// fits the second of two adjacent untagged lines, the later one the first.
+// Placed by letters, one would land on the other's line and the other would
+// be left over, since their order forbids both; placed by time, each goes on
+// the line before or after the other's, as the singer's timings say. Each
+// must fit one line only between the dividing tags, and no other timing
+// there may fit either line: in a chorus sung again, the earlier timing is
+// rather a line of the copy before, and a third timing for one of the lines
+// makes the crossing a stray's doing.
+std::vector<PlacementSuggestion> PlaceSwappedPairs(std::u16string_view text,
+                                                   const std::vector<Line>& lines,
+                                                   const std::vector<std::size_t>& dividers,
+                                                   const std::vector<UnmatchedTiming>& timings,
+                                                   const std::vector<std::size_t>& byTime) {
+    std::vector<PlacementSuggestion> placed;
+    std::vector<std::int64_t> highest;
+    highest.reserve(dividers.size());
+    for (std::size_t d : dividers) {
+        highest.push_back(
+            std::max(highest.empty() ? *lines[d].time : highest.back(), *lines[d].time));
+    }
+    auto gapOf = [&](std::int64_t time) {
+        return static_cast<std::size_t>(std::lower_bound(highest.begin(), highest.end(), time) -
+                                        highest.begin());
+    };
+    auto fits = [&](const SyllableKey& syllable, std::size_t line) {
+        return FitsExactly(syllable, TextOf(text, lines[line]));
+    };
+    std::size_t currentGap = dividers.size() + 1;
+    std::size_t gapBegin = 0;   // where the current gap's timings begin in byTime
+    std::size_t takenUpTo = 0;  // lines before this are paired already
+    for (std::size_t k = 0; k + 1 < byTime.size(); ++k) {
+        const std::size_t a = byTime[k];
+        const std::size_t b = byTime[k + 1];
+        const std::size_t g = gapOf(timings[a].hundredths);
+        if (g != currentGap) {
+            currentGap = g;
+            gapBegin = k;
+        }
+        if (timings[a].hundredths == timings[b].hundredths || gapOf(timings[b].hundredths) != g) {
+            continue;
+        }
+        const std::size_t first = g > 0 ? dividers[g - 1] + 1 : 0;
+        const std::size_t last = g < dividers.size() ? dividers[g] : lines.size();
+        if (last - first > 4 * kLookAround || last - first < 2) {
+            continue;  // a stretch lost anyway, or no room for two
+        }
+        const SyllableKey early = KeyOf(timings[a]);
+        const SyllableKey late = KeyOf(timings[b]);
+        std::optional<std::size_t> earlyLine;
+        std::optional<std::size_t> lateLine;
+        bool several = false;
+        for (std::size_t line = first; line < last && !several; ++line) {
+            if (fits(early, line)) {
+                several = earlyLine.has_value();
+                earlyLine = line;
+            }
+            if (fits(late, line)) {
+                several = several || lateLine.has_value();
+                lateLine = line;
+            }
+        }
+        if (several || !earlyLine || !lateLine || *lateLine + 1 != *earlyLine ||
+            *lateLine < takenUpTo || lines[*lateLine].time || lines[*earlyLine].time) {
+            continue;
+        }
+        bool third = false;
+        for (std::size_t other = gapBegin;
+             other < byTime.size() && !third && gapOf(timings[byTime[other]].hundredths) == g;
+             ++other) {
+            const std::size_t o = byTime[other];
+            if (o != a && o != b) {
+                const SyllableKey key = KeyOf(timings[o]);
+                third = fits(key, *lateLine) || fits(key, *earlyLine);
+            }
+        }
+        if (third) {
+            continue;
+        }
+        placed.push_back({a, static_cast<std::int64_t>(*lateLine) + 1, Confidence::kSure});
+        placed.push_back({b, static_cast<std::int64_t>(*earlyLine) + 1, Confidence::kSure});
+        takenUpTo = *earlyLine + 1;
+        ++k;
+    }
+    return placed;
+}
+
 // How far from its line a record's borrowed letters are looked for.
 constexpr std::size_t kBorrowedLettersReach = 3;
+
+// Records closer than this (in hundredths) crowd each other: lines are
+// seldom sung less than a second apart.
+constexpr std::int64_t kCrowded = 100;
 
 // A gap of one untagged line between two tags, and one timing that fits it
 // not at all, but fits exactly a tagged line close by: the record of this
@@ -590,12 +681,23 @@ constexpr std::size_t kBorrowedLettersReach = 3;
 // that line's, and is left alone.
 std::optional<PlacementSuggestion> PlaceByPosition(const Gap& gap, std::u16string_view text,
                                                    const std::vector<Line>& lines,
-                                                   const std::vector<UnmatchedTiming>& timings) {
+                                                   const std::vector<UnmatchedTiming>& timings,
+                                                   const std::vector<std::int64_t>& eventTimes) {
     if (gap.acrossTags || gap.lines.size() != 1 || gap.timings.size() != 1 || !gap.opener ||
         !gap.closer) {
         return std::nullopt;
     }
     const std::size_t line = gap.lines.front();
+    const std::int64_t time = timings[gap.timings.front()].hundredths;
+    // With no letters to go by, a record crowding another one is rather a
+    // stray syllable than a line of its own.
+    // (Its own time is among the events: a second one is the crowd.)
+    const auto crowdFrom =
+        std::lower_bound(eventTimes.begin(), eventTimes.end(), time - kCrowded + 1);
+    const auto crowdTo = std::lower_bound(crowdFrom, eventTimes.end(), time + kCrowded);
+    if (crowdTo - crowdFrom > 1) {
+        return std::nullopt;
+    }
     const SyllableKey syllable = KeyOf(timings[gap.timings.front()]);
     bool tagged = false;
     bool untagged = false;
@@ -603,7 +705,9 @@ std::optional<PlacementSuggestion> PlaceByPosition(const Gap& gap, std::u16strin
     const std::size_t to = std::min(lines.size(), line + kBorrowedLettersReach + 1);
     for (std::size_t k = from; k < to; ++k) {
         if (k != line && FitsExactly(syllable, TextOf(text, lines[k]))) {
-            (lines[k].time ? tagged : untagged) = true;
+            // The closing line fitting is that line's own record, before a
+            // tag it borrowed from further on, as likely as a slip.
+            (lines[k].time && k != line + 1 ? tagged : untagged) = true;
         }
     }
     if (!tagged || untagged) {
@@ -629,8 +733,8 @@ struct Scratch {
 
 void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line>& lines,
                 const std::vector<UnmatchedTiming>& timings,
-                const std::vector<bool>& exactElsewhere, Scratch& scratch,
-                std::vector<PlacementSuggestion>& suggestions) {
+                const std::vector<bool>& exactElsewhere, const std::vector<bool>& claimed,
+                Scratch& scratch, std::vector<PlacementSuggestion>& suggestions) {
     const std::size_t n = gap.timings.size();
     const std::size_t m = gap.lines.size();
     if (n == 0 || m == 0 || n * m > kLargestGap) {
@@ -650,7 +754,8 @@ void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line
     fit.assign(n * m, kNoFit);
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < m; ++j) {
-            fit[i * m + j] = FitOf(syllables[i], keys[j]);
+            // A line a swapped pair took is fitted by nothing else.
+            fit[i * m + j] = claimed[gap.lines[j]] ? kNoFit : FitOf(syllables[i], keys[j]);
         }
     }
     // Where a timing's time puts it among the gap's lines, when both ends of
@@ -836,34 +941,55 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
             }
         }
     }
-    if (anyAstray) {
-        std::vector<std::size_t> trusted;
-        for (std::size_t t : tagged) {
-            if (!astray[t]) {
-                trusted.push_back(t);
-            }
+    std::vector<std::size_t> trusted;
+    for (std::size_t t : tagged) {
+        if (!astray[t]) {
+            trusted.push_back(t);
         }
+    }
+    // Swapped pairs before the letters, which would mislead the rest.
+    std::vector<PlacementSuggestion> suggestions =
+        PlaceSwappedPairs(text, lines, trusted, timings, byTime);
+    std::vector<bool> claimed(lines.size(), false);
+    if (!suggestions.empty()) {
+        std::vector<bool> paired(timings.size(), false);
+        for (const PlacementSuggestion& suggestion : suggestions) {
+            paired[suggestion.timing] = true;
+            claimed[static_cast<std::size_t>(suggestion.line - 1)] = true;
+        }
+        std::erase_if(byTime, [&](std::size_t k) { return paired[k]; });
+    }
+    if (anyAstray || !suggestions.empty()) {
         gaps = GapsBetween(lines, trusted, timings, byTime);
     }
 
-    std::vector<PlacementSuggestion> suggestions;
     Scratch scratch;
     for (const Gap& gap : gaps) {
-        PlaceInGap(gap, text, lines, timings, evidence.exactElsewhere, scratch, suggestions);
+        PlaceInGap(gap, text, lines, timings, evidence.exactElsewhere, claimed, scratch,
+                   suggestions);
     }
     // What the letters left unplaced, the lines' positions may still place:
     // a timing whose line the pass tagged with another record, and a record
     // carrying a neighbour's letters.
     std::vector<bool> suggested(timings.size(), false);
-    std::vector<bool> claimed(lines.size(), false);
     for (const PlacementSuggestion& suggestion : suggestions) {
         suggested[suggestion.timing] = true;
         claimed[static_cast<std::size_t>(suggestion.line - 1)] = true;
     }
+    std::vector<std::int64_t> eventTimes;  // every tag's and timing's, in order
+    eventTimes.reserve(tagged.size() + timings.size());
+    for (std::size_t t : tagged) {
+        eventTimes.push_back(*lines[t].time);
+    }
+    for (const UnmatchedTiming& timing : timings) {
+        eventTimes.push_back(timing.hundredths);
+    }
+    std::sort(eventTimes.begin(), eventTimes.end());
     for (const Gap& gap : gaps) {
         if (gap.timings.size() == 1 && !suggested[gap.timings.front()]) {
-            if (std::optional<PlacementSuggestion> placed =
-                    PlaceByPosition(gap, text, lines, timings)) {
+            const std::optional<PlacementSuggestion> placed =
+                PlaceByPosition(gap, text, lines, timings, eventTimes);
+            if (placed && !claimed[static_cast<std::size_t>(placed->line - 1)]) {
                 suggestions.push_back(*placed);
                 suggested[placed->timing] = true;
                 claimed[static_cast<std::size_t>(placed->line - 1)] = true;

@@ -43,7 +43,9 @@ std::vector<UnmatchedTiming> DistinctTimings(const UnmatchedList& unmatched);
 // whose times bracket it; the choice weighs how well the syllable fits a
 // line's first letters (case and accents aside, one wrong letter tolerated,
 // leading punctuation and quotes skipped) and keeps the timings of one gap in
-// their order, one line each. Where the letters place nothing, a line's
+// their order, one line each; two timings whose letters cross on adjacent
+// lines are records that swapped their syllables, and go by their times.
+// Where the letters place nothing, a line's
 // position may: a tagged line whose tag came from another record (the timing
 // goes in front of it, beside that tag), or the one line a record carrying a
 // neighbour's letters can time. A timing that fits nothing gets no
