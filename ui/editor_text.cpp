@@ -23,7 +23,7 @@ constexpr int kMarkProperty = QTextFormat::UserProperty + 1;
 QTextCharFormat MarkFormat() {
     QTextCharFormat format;
     format.setProperty(kMarkProperty, true);
-    format.setForeground(QColor(128, 128, 128));
+    format.setForeground(MarkColor());
     return format;
 }
 
@@ -287,12 +287,7 @@ LyricsEditor::LyricsEditor(QWidget* parent) : QPlainTextEdit(parent) {
 // back its own type, which keeps each mark apart from a line end.
 QMimeData* LyricsEditor::createMimeDataFromSelection() const {
     const QTextCursor cursor = textCursor();
-    const std::u16string text =
-        TextBetween(*document(), cursor.selectionStart(), cursor.selectionEnd());
-    auto* data = new QMimeData;
-    data->setText(QString::fromStdU16String(text));
-    data->setData(QString::fromLatin1(kLyricsMimeType), Utf16LittleEndian(text));
-    return data;
+    return LyricsMimeData(TextBetween(*document(), cursor.selectionStart(), cursor.selectionEnd()));
 }
 
 bool LyricsEditor::canInsertFromMimeData(const QMimeData* source) const {
@@ -477,6 +472,17 @@ void ShowInEditor(QPlainTextEdit& editor, const std::u16string& text, bool undoa
 std::u16string TextOfEditor(const QPlainTextEdit& editor) {
     const QTextDocument& document = *editor.document();
     return TextBetween(document, 0, document.characterCount() - 1);
+}
+
+QColor MarkColor() {
+    return QColor(128, 128, 128);
+}
+
+QMimeData* LyricsMimeData(const std::u16string& text) {
+    auto* data = new QMimeData;
+    data->setText(QString::fromStdU16String(text));
+    data->setData(QString::fromLatin1(kLyricsMimeType), Utf16LittleEndian(text));
+    return data;
 }
 
 char16_t ShownCharacter(char16_t c) {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+class QColor;
+class QMimeData;
 class QTextDocument;
 
 namespace cantrel {
@@ -70,6 +72,13 @@ std::u16string TextOfEditor(const QPlainTextEdit& editor);
 
 // A character as the box shows it: a lone CR, LF or NUL as its mark.
 char16_t ShownCharacter(char16_t c);
+
+// The grey of the marks.
+QColor MarkColor();
+
+// A piece of lyrics as the box's copy gives it: as text for other programs,
+// and in the box's own type for the box.
+QMimeData* LyricsMimeData(const std::u16string& text);
 
 // Where lines of the text TextOfEditor gives back start in the box's
 // document, for the line numbers in `lines` (1-based, ascending); -1 for a

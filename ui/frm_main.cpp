@@ -10,7 +10,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -36,8 +36,10 @@
 #include "ui/control_styles.h"
 #include "ui/editor_text.h"
 #include "ui/frm_clean_up.h"
+#include "ui/lyrics_view.h"
 #include "ui/startup.h"
 #include "ui/twips.h"
+#include "ui/unmatched_model.h"
 
 namespace cantrel {
 
@@ -102,11 +104,16 @@ class PlacementUndo final : public QAbstractUndoItem {
     std::function<void(bool placed)> setPlaced_;
 };
 
-// The most the text box takes of a song: rows and marks. The box costs
-// about a kilobyte and some ten microseconds a row, so that a song of
-// millions of lines would take the window minutes and gigabytes, where the
-// command line tags it in seconds.
-constexpr std::size_t kLargestSongInWindow = 250000;
+// The most the text box edits: above it a song is shown read-only. The box
+// builds a block of its document a row, some five microseconds each, where
+// the command line reads a row in under one: past a few tens of thousands of
+// rows the window would keep the user waiting several times as long as the
+// command line takes, for lyrics no one edits by hand.
+constexpr std::size_t kLargestSongToEdit = 20000;
+
+// How many operations on a read-only song Ctrl+Z takes back: each step keeps
+// a copy of the whole text.
+constexpr std::size_t kReadOnlySteps = 10;
 
 std::string Grouped(std::size_t number) {
     std::string digits = std::to_string(number);
@@ -114,20 +121,6 @@ std::string Grouped(std::size_t number) {
         digits.insert(at - 3, 1, ',');
     }
     return digits;
-}
-
-// A song too large for the text box, as a failed open that says what to use.
-std::optional<Message> TooLargeForWindow(const SongState& song) {
-    const std::size_t size = RowsAndMarksOf(song.LyricsText);
-    if (size <= kLargestSongInWindow) {
-        return std::nullopt;
-    }
-    const std::size_t lines = std::max(size, static_cast<std::size_t>(song.LineCount));
-    return Message{"Error",
-                   "\"" + song.LyricsPath + "\" has " + Grouped(lines) +
-                       " lines, more than the window shows (" + Grouped(kLargestSongInWindow) +
-                       " at most). The command line tags it in seconds:\n\ncantrel-cli lrc \"" +
-                       song.KasPath + "\""};
 }
 
 // Tells the user the window is at work on what may take seconds with a large
@@ -268,10 +261,21 @@ void FrmMain::BuildControls() {
         suggestions_.reset();  // worked out again only when next asked for
     });
 
-    list1_ = new QListWidget(this);
+    view_ = new LyricsView(this);
+    view_->setObjectName(QStringLiteral("Text1ReadOnly"));
+    view_->setFont(text1_->font());
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view_->setGeometry(text1_->geometry());
+    view_->hide();
+    view_->installEventFilter(this);
+    view_->viewport()->installEventFilter(this);
+
+    list1_ = new QListView(this);
     list1_->setObjectName(QStringLiteral("List1"));
     list1_->setFont(WindowFont(8.25, false));
-    list1_->setSortingEnabled(false);
+    listModel_ = new UnmatchedModel(list1_);
+    list1_->setModel(listModel_);
+    list1_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Every item is one line of the same font: measuring one is enough, where
     // a large song lists hundreds of thousands.
     list1_->setUniformItemSizes(true);
@@ -281,8 +285,8 @@ void FrmMain::BuildControls() {
     // places every sure suggestion at once.
     list1_->installEventFilter(this);
     list1_->viewport()->installEventFilter(this);
-    connect(list1_, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { PlaceItem(*item); });
+    connect(list1_, &QListView::doubleClicked, this,
+            [this](const QModelIndex& item) { PlaceItem(item.row()); });
     listMenu_ = new QMenu(list1_);
     listMenu_->setObjectName(QStringLiteral("List1Menu"));
     placeAllSure_ = listMenu_->addAction(QStringLiteral("Place all &sure suggestions"));
@@ -301,7 +305,8 @@ void FrmMain::BuildControls() {
         button->installEventFilter(this);
     }
     // Tab visits the controls as they are laid out.
-    QWidget* order[] = {command1_, command2_, command5_, command3_, command4_, text1_, list1_};
+    QWidget* order[] = {command1_, command2_, command5_, command3_,
+                        command4_, text1_,    view_,     list1_};
     for (std::size_t k = 0; k + 1 < std::size(order); ++k) {
         setTabOrder(order[k], order[k + 1]);
     }
@@ -328,12 +333,10 @@ void FrmMain::Load(const std::string& commandLine) {
     SongState opened = state_;
     opened.KasPath = *path;
     std::optional<Message> problem = LoadLyrics(opened, services_.settings);
-    const std::optional<Message> tooLarge = problem ? std::nullopt : TooLargeForWindow(opened);
-    if (tooLarge || (problem && KaraokeFileFailed(*problem))) {
+    if (problem && KaraokeFileFailed(*problem)) {
         // No song to tag: the window stays empty, and the open dialog offers
         // the file the next time, as when its lyrics are missing.
         state_.KasPath = *path;
-        problem = tooLarge ? tooLarge : problem;
     } else {
         state_ = std::move(opened);
         busy.Stage("Displaying...");
@@ -437,10 +440,7 @@ void FrmMain::OpenKasPath(const std::string& path) {
     busy.Stage("Matching...");
     SongState opened = state_;
     opened.KasPath = path;
-    std::optional<Message> problem = LoadLyrics(opened, services_.settings);
-    if (!problem) {
-        problem = TooLargeForWindow(opened);
-    }
+    const std::optional<Message> problem = LoadLyrics(opened, services_.settings);
     const bool loaded = !problem;
     if (loaded) {
         state_ = std::move(opened);
@@ -492,7 +492,42 @@ void FrmMain::Refresh(TextChange change) {
     for (QPushButton* button : {command2_, command3_, command4_, command5_}) {
         button->setEnabled(state_.EditingEnabled);
     }
-    if (state_.LyricsText != shownText_ || textEdited_) {
+    const bool wasReadOnly = readOnly_;
+    if (change == TextChange::kNewSong) {
+        readOnly_ = RowsAndMarksOf(state_.LyricsText) > kLargestSongToEdit;
+        undoSteps_.clear();
+        redoSteps_.clear();
+    }
+    if (readOnly_ != wasReadOnly) {
+        // The widget left behind lets its text go.
+        if (readOnly_) {
+            settingText_ = true;
+            ShowInEditor(*text1_, {}, false);
+            settingText_ = false;
+        } else {
+            view_->SetText({}, false);
+        }
+        shownText_.clear();
+        text1_->setVisible(!readOnly_);
+        view_->setVisible(readOnly_);
+    }
+    if (readOnly_) {
+        if (change == TextChange::kNewSong) {
+            view_->SetNote(
+                QStringLiteral("Shown read-only: the text box edits songs of up to %1 lines. "
+                               "Re-Do Matching, Clean Up, placing timings, Ctrl+Z and the "
+                               "exports work as usual.")
+                    .arg(QString::fromStdString(Grouped(kLargestSongToEdit))));
+        }
+        if (state_.LyricsText != shownText_ || change == TextChange::kNewSong) {
+            if (change == TextChange::kUndoable) {
+                RememberStep(undoSteps_, {shownText_, {}, listNumber_});
+                redoSteps_.clear();
+            }
+            view_->SetText(state_.LyricsText, change == TextChange::kUndoable);
+            shownText_ = state_.LyricsText;
+        }
+    } else if (state_.LyricsText != shownText_ || textEdited_) {
         settingText_ = true;
         ShowInEditor(*text1_, state_.LyricsText, change == TextChange::kUndoable);
         settingText_ = false;
@@ -511,16 +546,7 @@ void FrmMain::ForgetPlacements() {
 }
 
 void FrmMain::ListUnmatched() {
-    list1_->clear();
-    // Added at once: the list lays itself out once, not once an item.
-    QStringList items;
-    state_.Unmatched.ForEach([this, &items](std::u16string_view item) {
-        QString text = QString::fromUtf16(item.data(), static_cast<qsizetype>(item.size()));
-        if (!placedItems_.contains(text)) {
-            items.append(std::move(text));
-        }
-    });
-    list1_->addItems(items);
+    listModel_->Show(state_.Unmatched, placedItems_);
     suggestions_.reset();
 }
 
@@ -533,8 +559,8 @@ const QHash<QString, FrmMain::Suggestion>& FrmMain::Suggestions() {
     std::vector<QString> items;
     std::vector<UnmatchedTiming> timings;
     QSet<QString> seen;
-    for (int row = 0; row < list1_->count(); ++row) {
-        const QString item = list1_->item(row)->text();
+    for (int row = 0; row < listModel_->rowCount(); ++row) {
+        const QString item = listModel_->Text(row);
         if (seen.contains(item)) {
             continue;
         }
@@ -589,22 +615,28 @@ QString FrmMain::TipFor(const QString& item) {
     return tip;
 }
 
-void FrmMain::ShowTipFor(QListWidgetItem& item, std::optional<QPoint> at) {
-    const QRect place = list1_->visualItemRect(&item);
+void FrmMain::ShowTipFor(int row, std::optional<QPoint> at) {
+    const QRect place = list1_->visualRect(listModel_->index(row));
     QToolTip::showText(at.value_or(list1_->viewport()->mapToGlobal(place.bottomLeft())),
-                       TipFor(item.text()), list1_->viewport(), place);
+                       TipFor(listModel_->Text(row)), list1_->viewport(), place);
 }
 
-void FrmMain::PlaceItem(QListWidgetItem& item) {
-    const QString text = item.text();
+void FrmMain::PlaceItem(int row) {
+    const QString text = listModel_->Text(row);
     const QHash<QString, Suggestion>& suggestions = Suggestions();
     const auto found = suggestions.find(text);
     if (found == suggestions.end()) {
-        ShowTipFor(item);  // says why nothing happens
+        ShowTipFor(row);  // says why nothing happens
         return;
     }
-    const int start = Place({{text, *found}});
-    if (start >= 0) {
+    const std::optional<std::int64_t> line = Place({{text, *found}});
+    if (!line) {
+        return;
+    }
+    if (readOnly_) {
+        view_->SelectLine(*line);
+    } else if (const int start = LineStartsInEditor(*text1_->document(), {*line}).front();
+               start >= 0) {
         SelectLineInEditor(*text1_, start);
     }
 }
@@ -620,10 +652,14 @@ void FrmMain::PlaceAllSure() {
     Place(sure);
 }
 
-int FrmMain::Place(const std::vector<std::pair<QString, Suggestion>>& placements) {
+std::optional<std::int64_t> FrmMain::Place(
+    const std::vector<std::pair<QString, Suggestion>>& placements) {
     std::vector<std::pair<QString, Suggestion>> byLine = placements;
     std::sort(byLine.begin(), byLine.end(),
               [](const auto& a, const auto& b) { return a.second.line < b.second.line; });
+    if (readOnly_) {
+        return PlaceReadOnly(byLine);
+    }
     std::vector<std::int64_t> lines;
     for (const auto& placement : byLine) {
         lines.push_back(placement.second.line);
@@ -631,7 +667,7 @@ int FrmMain::Place(const std::vector<std::pair<QString, Suggestion>>& placements
     const std::vector<int> starts = LineStartsInEditor(*text1_->document(), lines);
     if (std::find_if(starts.begin(), starts.end(), [](int start) { return start >= 0; }) ==
         starts.end()) {
-        return -1;
+        return std::nullopt;
     }
     QStringList items;
     for (std::size_t k = 0; k < byLine.size(); ++k) {
@@ -639,7 +675,7 @@ int FrmMain::Place(const std::vector<std::pair<QString, Suggestion>>& placements
             items << byLine[k].first;
         }
     }
-    int first = -1;
+    std::optional<std::int64_t> first;
     QTextCursor cursor(text1_->document());
     cursor.beginEditBlock();
     // First in the step, so that undoing it ends with the tags, and the text
@@ -651,12 +687,97 @@ int FrmMain::Place(const std::vector<std::pair<QString, Suggestion>>& placements
         if (starts[k] >= 0) {
             cursor.setPosition(starts[k]);
             cursor.insertText(byLine[k].first.left(kTimeTagLength), QTextCharFormat());
-            first = starts[k];
+            first = byLine[k].second.line;
         }
     }
     cursor.endEditBlock();
     SetPlaced(items, true, listNumber_);
     return first;
+}
+
+std::optional<std::int64_t> FrmMain::PlaceReadOnly(
+    const std::vector<std::pair<QString, Suggestion>>& byLine) {
+    std::u16string text = CurrentText();
+    // Where the lines start, in one walk; then the tags go in from the last
+    // line up, so that each leaves where the lines above start.
+    std::vector<std::size_t> starts;
+    QStringList items;
+    std::vector<std::u16string> tags;
+    std::optional<std::int64_t> first;
+    LineWalk walk(text, LineEnds::kCrLf);
+    WalkedLine line;
+    for (const auto& [item, suggestion] : byLine) {
+        while (line.number < suggestion.line && !walk.AtEnd()) {
+            line = walk.Next();
+        }
+        if (line.number == suggestion.line) {
+            if (!first) {
+                first = suggestion.line;
+            }
+            starts.push_back(line.start);
+            items << item;
+            tags.push_back(item.left(kTimeTagLength).toStdU16String());
+        }
+    }
+    if (starts.empty()) {
+        return std::nullopt;
+    }
+    for (std::size_t k = starts.size(); k-- > 0;) {
+        text.insert(starts[k], tags[k]);
+    }
+    RememberStep(undoSteps_, {shownText_, items, listNumber_});
+    redoSteps_.clear();
+    ShowReadOnly(std::move(text));
+    SetPlaced(items, true, listNumber_);
+    return first;
+}
+
+void FrmMain::RememberStep(std::vector<TextStep>& steps, TextStep step) {
+    if (steps.size() == kReadOnlySteps) {
+        steps.erase(steps.begin());
+    }
+    steps.push_back(std::move(step));
+}
+
+void FrmMain::ShowReadOnly(std::u16string text) {
+    state_.LyricsText = std::move(text);
+    shownText_ = state_.LyricsText;
+    view_->SetText(state_.LyricsText, true);
+    suggestions_.reset();
+}
+
+void FrmMain::Undo() {
+    if (!readOnly_) {
+        text1_->undo();
+        return;
+    }
+    if (undoSteps_.empty()) {
+        return;
+    }
+    TextStep step = std::move(undoSteps_.back());
+    undoSteps_.pop_back();
+    RememberStep(redoSteps_, {shownText_, step.placed, step.listNumber});
+    ShowReadOnly(std::move(step.text));
+    if (!step.placed.isEmpty()) {
+        SetPlaced(step.placed, false, step.listNumber);
+    }
+}
+
+void FrmMain::Redo() {
+    if (!readOnly_) {
+        text1_->redo();
+        return;
+    }
+    if (redoSteps_.empty()) {
+        return;
+    }
+    TextStep step = std::move(redoSteps_.back());
+    redoSteps_.pop_back();
+    RememberStep(undoSteps_, {shownText_, step.placed, step.listNumber});
+    ShowReadOnly(std::move(step.text));
+    if (!step.placed.isEmpty()) {
+        SetPlaced(step.placed, true, step.listNumber);
+    }
 }
 
 void FrmMain::SetPlaced(const QStringList& items, bool placed, std::uint64_t listNumber) {
@@ -666,19 +787,15 @@ void FrmMain::SetPlaced(const QStringList& items, bool placed, std::uint64_t lis
     const QSet<QString> changed(items.begin(), items.end());
     if (placed) {
         placedItems_.unite(changed);
-        for (int row = list1_->count(); row-- > 0;) {
-            if (changed.contains(list1_->item(row)->text())) {
-                delete list1_->takeItem(row);
-            }
-        }
+        listModel_->Remove(changed);
     } else {
         placedItems_.subtract(changed);
         ListUnmatched();
         // The first item back, where the user sees it.
-        for (int row = 0; row < list1_->count(); ++row) {
-            if (changed.contains(list1_->item(row)->text())) {
-                list1_->setCurrentRow(row);
-                list1_->scrollToItem(list1_->item(row));
+        for (int row = 0; row < listModel_->rowCount(); ++row) {
+            if (changed.contains(listModel_->Text(row))) {
+                list1_->setCurrentIndex(listModel_->index(row));
+                list1_->scrollTo(listModel_->index(row));
                 break;
             }
         }
@@ -715,8 +832,8 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (list1_ != nullptr && watched == list1_->viewport() && event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
-        if (QListWidgetItem* item = list1_->itemAt(help->pos())) {
-            ShowTipFor(*item, help->globalPos());
+        if (const QModelIndex item = list1_->indexAt(help->pos()); item.isValid()) {
+            ShowTipFor(item.row(), help->globalPos());
         } else {
             QToolTip::hideText();
         }
@@ -734,21 +851,31 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
             text1_->redo();
             return true;
         }
+        if (watched == view_) {
+            if (key->matches(QKeySequence::Undo)) {
+                Undo();
+                return true;
+            }
+            if (IsRedo(*key)) {
+                Redo();
+                return true;
+            }
+        }
         if (watched == list1_) {
             if (enter) {
-                if (QListWidgetItem* item = list1_->currentItem()) {
-                    PlaceItem(*item);
+                if (const QModelIndex item = list1_->currentIndex(); item.isValid()) {
+                    PlaceItem(item.row());
                 }
                 return true;
             }
             // A placement is undone where it was made, without a trip to the
             // text box.
             if (key->matches(QKeySequence::Undo)) {
-                text1_->undo();
+                Undo();
                 return true;
             }
             if (IsRedo(*key)) {
-                text1_->redo();
+                Redo();
                 return true;
             }
         }
@@ -758,7 +885,7 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == text1_->viewport() &&
+    if ((watched == text1_->viewport() || watched == view_->viewport()) &&
         (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
          event->type() == QEvent::Drop)) {
         auto* drop = static_cast<QDropEvent*>(event);

@@ -19,13 +19,15 @@
 
 class QAction;
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
+class QListView;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
 namespace cantrel {
+
+class LyricsView;
+class UnmatchedModel;
 
 // What the main window needs from outside; tests put fakes in.
 struct FrmMainServices {
@@ -95,18 +97,36 @@ class FrmMain : public QWidget {
     // out when first asked for after a change of either, never while typing.
     const QHash<QString, Suggestion>& Suggestions();
     QString TipFor(const QString& item);
-    // At the mouse, or below the item when it was reached with the keyboard.
-    void ShowTipFor(QListWidgetItem& item, std::optional<QPoint> at = std::nullopt);
-    void PlaceItem(QListWidgetItem& item);
+    // For the list's row `row`: at the mouse, or below the item when it was
+    // reached with the keyboard.
+    void ShowTipFor(int row, std::optional<QPoint> at = std::nullopt);
+    void PlaceItem(int row);
     void PlaceAllSure();
     // Puts each item's tag in front of its suggested line as one step of the
     // text box's undo history, and takes the items off the list; Ctrl+Z
-    // brings both back. Returns where the first line now starts in the box.
-    int Place(const std::vector<std::pair<QString, Suggestion>>& placements);
+    // brings both back. Returns the first line it tagged.
+    std::optional<std::int64_t> Place(
+        const std::vector<std::pair<QString, Suggestion>>& placements);
+    std::optional<std::int64_t> PlaceReadOnly(
+        const std::vector<std::pair<QString, Suggestion>>& byLine);
     void SetPlaced(const QStringList& items, bool placed, std::uint64_t listNumber);
     // A new unmatched list: nothing of it is placed yet.
     void ForgetPlacements();
     void ListUnmatched();
+
+    // A song too large for the text box to take in good time is shown in a
+    // read-only view instead. Its operations (Re-Do Matching, Clean Up,
+    // placements) keep a short history of their own for Ctrl+Z and Ctrl+Y,
+    // each step the text before it and the items it placed.
+    struct TextStep {
+        std::u16string text;
+        QStringList placed;
+        std::uint64_t listNumber = 0;
+    };
+    void Undo();
+    void Redo();
+    void RememberStep(std::vector<TextStep>& steps, TextStep step);
+    void ShowReadOnly(std::u16string text);
 
     FrmMainServices services_;
     SongState state_;
@@ -121,6 +141,9 @@ class FrmMain : public QWidget {
     // placement made on an earlier list leaves the current one alone.
     std::uint64_t listNumber_ = 0;
     std::optional<QHash<QString, Suggestion>> suggestions_;
+    bool readOnly_ = false;
+    std::vector<TextStep> undoSteps_;
+    std::vector<TextStep> redoSteps_;
 
     QPushButton* command1_ = nullptr;
     QPushButton* command2_ = nullptr;
@@ -133,7 +156,9 @@ class FrmMain : public QWidget {
     QLabel* lblAbout_ = nullptr;
     QLabel* lblNotFound_ = nullptr;
     QPlainTextEdit* text1_ = nullptr;
-    QListWidget* list1_ = nullptr;
+    LyricsView* view_ = nullptr;
+    QListView* list1_ = nullptr;
+    UnmatchedModel* listModel_ = nullptr;
     QMenu* listMenu_ = nullptr;
     QAction* placeAllSure_ = nullptr;
 };

@@ -4,7 +4,7 @@
 #include <unistd.h>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -74,9 +74,10 @@ class BadInputWindowTest : public QObject {
         for (QLabel* label : window_->findChildren<QLabel*>()) {
             shown << label->objectName() + QLatin1Char('=') + label->text();
         }
-        auto* list = window_->findChild<QListWidget*>(QStringLiteral("List1"));
-        for (int row = 0; row < list->count(); ++row) {
-            shown << QStringLiteral("item=") + list->item(row)->text();
+        const QAbstractItemModel* list =
+            window_->findChild<QListView*>(QStringLiteral("List1"))->model();
+        for (int row = 0; row < list->rowCount(); ++row) {
+            shown << QStringLiteral("item=") + list->index(row, 0).data().toString();
         }
         for (QPushButton* button : window_->findChildren<QPushButton*>()) {
             shown << button->objectName() + (button->isEnabled() ? "=on" : "=off");

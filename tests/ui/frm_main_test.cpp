@@ -3,7 +3,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -75,9 +75,9 @@ class FrmMainTest : public QObject {
 
     QStringList ListItems() {
         QStringList items;
-        QListWidget* list = Control<QListWidget>("List1");
-        for (int k = 0; k < list->count(); ++k) {
-            items << list->item(k)->text();
+        const QAbstractItemModel* list = Control<QListView>("List1")->model();
+        for (int k = 0; k < list->rowCount(); ++k) {
+            items << list->index(k, 0).data().toString();
         }
         return items;
     }
@@ -151,7 +151,7 @@ class FrmMainTest : public QObject {
         QCOMPARE(Control<QLabel>("lblAbout")->text(), QStringLiteral("About"));
         QCOMPARE(Control<QLabel>("lblNotFound")->text(), QStringLiteral("Tags Not Matched:"));
         QVERIFY(Control<QPlainTextEdit>("Text1")->toPlainText().isEmpty());
-        QCOMPARE(Control<QListWidget>("List1")->count(), 0);
+        QCOMPARE(Control<QListView>("List1")->model()->rowCount(), 0);
     }
 
     void startUpTakesTheWholeCommandLineAsOnePath_data() {
@@ -194,9 +194,6 @@ class FrmMainTest : public QObject {
         QTest::newRow("no lyrics") << kas << QByteArray() << QString::fromLatin1(kNoLyricsMessage);
         QTest::newRow("no timing records") << QByteArray(";\0\0\0", 4) << QByteArray("Aa\r\nBb\r\n")
                                            << QStringLiteral("holds no timing records");
-        QTest::newRow("too large for the window")
-            << kas << QByteArray("Aa\r\n") + QByteArray("Bb\r\n").repeated(250000)
-            << QStringLiteral("has 250,001 lines, more than the window shows");
     }
 
     void startUpReportsAFailedOpenAndKeepsThePath() {
@@ -283,27 +280,9 @@ class FrmMainTest : public QObject {
         OpenThroughDialog(good);
         const QString text = Control<QPlainTextEdit>("Text1")->toPlainText();
         const QString caption = window_->windowTitle();
-        // Songs one line or mark beyond what the text box takes: the command
-        // line is pointed to instead.
-        std::string rows = "Aa\r\n";
-        std::string marks = "Aa\r\n";
-        for (int k = 1; k < 250001; ++k) {
-            rows += "Bb\r\n";
-            marks += "b\r";
-        }
-        const std::string tooManyRows = Song("rows", {{1, "Aa"}}, rows);
-        const std::string tooManyMarks = Song("marks", {{1, "Aa"}}, marks);
-        const auto tooLarge = [this](const std::string& name, const std::string& kas) {
-            return "\"" + (folder_->Path() / (name + ".txt")).string() +
-                   "\" has 250,001 lines, more than the window shows (250,000 at most). The "
-                   "command line tags it in seconds:\n\ncantrel-cli lrc \"" +
-                   kas + "\"";
-        };
         const std::pair<std::string, std::string> failures[] = {
             {Song("missing", {{1, "Aa"}}, std::nullopt), kNoLyricsMessage},
             {Song("short", {{1, "On"}}, "Only line\r\n"), kTooShortMessage},
-            {tooManyRows, tooLarge("rows", tooManyRows)},
-            {tooManyMarks, tooLarge("marks", tooManyMarks)},
             {"", ""},  // cancelled
         };
         for (const auto& [path, message] : failures) {
@@ -731,7 +710,7 @@ class FrmMainTest : public QObject {
         text->setFocus();
         QTest::keyClick(text, Qt::Key_Tab);
         QCOMPARE(text->toPlainText(), before);
-        QTRY_COMPARE(QApplication::focusWidget(), Control<QListWidget>("List1"));
+        QTRY_COMPARE(QApplication::focusWidget(), Control<QListView>("List1"));
         QTest::keyClick(window_, Qt::Key_Tab, Qt::ShiftModifier);
         QTRY_COMPARE(QApplication::focusWidget(), text);
         text->moveCursor(QTextCursor::Start);

@@ -1,7 +1,7 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -66,34 +66,36 @@ class PlacementWindowTest : public QObject {
     std::unique_ptr<testing::WindowRig> rig_;
     FrmMain* window_ = nullptr;
     QPlainTextEdit* text_ = nullptr;
-    QListWidget* list_ = nullptr;
+    QListView* list_ = nullptr;
 
     QStringList ListItems() const {
         QStringList items;
-        for (int k = 0; k < list_->count(); ++k) {
-            items << list_->item(k)->text();
+        for (int k = 0; k < list_->model()->rowCount(); ++k) {
+            items << list_->model()->index(k, 0).data().toString();
         }
         return items;
     }
 
-    QListWidgetItem* Item(const QString& text) const {
-        const QList<QListWidgetItem*> found = list_->findItems(text, Qt::MatchExactly);
-        return found.isEmpty() ? nullptr : found.front();
+    // The first row that reads `text`; invalid when none does.
+    QModelIndex Item(const QString& text) const {
+        const QModelIndexList found = list_->model()->match(
+            list_->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+        return found.isEmpty() ? QModelIndex() : found.front();
     }
 
-    QPoint CentreOf(QListWidgetItem* item) const { return list_->visualItemRect(item).center(); }
+    QPoint CentreOf(const QModelIndex& item) const { return list_->visualRect(item).center(); }
 
     // As the system delivers one: a click, then the second press as a
     // double-click.
-    void DoubleClick(QListWidgetItem* item) const {
+    void DoubleClick(const QModelIndex& item) const {
         QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, CentreOf(item));
         QTest::mouseDClick(list_->viewport(), Qt::LeftButton, {}, CentreOf(item));
     }
 
     // The tooltip the list shows for an item, as the user reads it.
     QString TipOf(const QString& itemText) {
-        QListWidgetItem* item = Item(itemText);
-        if (item == nullptr) {
+        const QModelIndex item = Item(itemText);
+        if (!item.isValid()) {
             return QStringLiteral("(no such item)");
         }
         QToolTip::hideText();
@@ -119,7 +121,7 @@ class PlacementWindowTest : public QObject {
     }
 
     QMenu* OpenListMenu() {
-        const QPoint at = CentreOf(list_->item(0));
+        const QPoint at = CentreOf(list_->model()->index(0, 0));
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list_->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list_->viewport(), &event);
         auto* menu = list_->findChild<QMenu*>(QStringLiteral("List1Menu"));
@@ -138,7 +140,7 @@ class PlacementWindowTest : public QObject {
         window_->show();
         QVERIFY(QTest::qWaitForWindowExposed(window_));
         text_ = window_->findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
-        list_ = window_->findChild<QListWidget*>(QStringLiteral("List1"));
+        list_ = window_->findChild<QListView*>(QStringLiteral("List1"));
         QCOMPARE(ListItems(), kUnmatched);
     }
 
@@ -223,7 +225,7 @@ class PlacementWindowTest : public QObject {
             DoubleClick(Item(item));
         } else {
             list_->setFocus();
-            list_->setCurrentItem(Item(item));
+            list_->setCurrentIndex(Item(item));
             QTest::keyClick(list_, how == "Enter" ? Qt::Key_Return : Qt::Key_Enter,
                             how == "Enter" ? Qt::NoModifier : Qt::KeypadModifier);
         }
@@ -247,7 +249,7 @@ class PlacementWindowTest : public QObject {
         QCOMPARE(window_->CurrentText(), before);
         QCOMPARE(text_->textCursor().position(), lineStart);
         QCOMPARE(ListItems(), kUnmatched);
-        QCOMPARE(list_->currentItem()->text(), item);
+        QCOMPARE(list_->currentIndex().data().toString(), item);
         QTest::keySequence(undoInList ? static_cast<QWidget*>(list_) : text_, QKeySequence::Redo);
         QCOMPARE(window_->CurrentText(), placed);
         QCOMPARE(ListItems(), left);
@@ -258,7 +260,7 @@ class PlacementWindowTest : public QObject {
     void placementsAreUndoneOneAtATime() {
         const std::u16string before = window_->CurrentText();
         list_->setFocus();
-        list_->setCurrentItem(Item("[00:02.00]'C"));
+        list_->setCurrentIndex(Item("[00:02.00]'C"));
         QTest::keyClick(list_, Qt::Key_Return);
         const std::u16string first = window_->CurrentText();
         DoubleClick(Item("[00:07.00]\u00C9l"));
@@ -304,11 +306,11 @@ class PlacementWindowTest : public QObject {
 
     void anItemNoLineFitsChangesNothing() {
         const std::u16string before = window_->CurrentText();
-        QListWidgetItem* stray = Item("[00:08.60]Zq");
+        const QModelIndex stray = Item("[00:08.60]Zq");
         DoubleClick(stray);
         QCOMPARE(QToolTip::text(), QStringLiteral("No line fits this timing"));
         list_->setFocus();
-        list_->setCurrentItem(stray);
+        list_->setCurrentIndex(stray);
         QTest::keyClick(list_, Qt::Key_Return);
         QCOMPARE(window_->CurrentText(), before);
         QCOMPARE(ListItems(), kUnmatched);
