@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <limits>
 
 #include "ui/editor_text.h"
 
@@ -63,12 +64,14 @@ void LyricsView::SetText(std::u16string text, bool keepPlace) {
     }
     const std::size_t last = starts_.empty() ? 0 : starts_.size() - 1;
     current_ = anchor_ = keepPlace ? std::min(current, last) : 0;
+    const bool selectionShown = keepPlace && selectionShown_;
     UpdateScrollBars();
     verticalScrollBar()->setValue(keepPlace ? firstRow : 0);
     horizontalScrollBar()->setValue(0);
     if (keepPlace) {
         MoveTo(current_, false);
     }
+    selectionShown_ = selectionShown;
     viewport()->update();
 }
 
@@ -125,7 +128,8 @@ std::size_t LyricsView::RowAt(int y) const {
 }
 
 void LyricsView::UpdateScrollBars() {
-    const auto rows = static_cast<int>(std::min<std::size_t>(starts_.size(), INT32_MAX));
+    const auto rows =
+        static_cast<int>(std::min<std::size_t>(starts_.size(), std::numeric_limits<int>::max()));
     const auto inSight = static_cast<int>(RowsInSight());
     verticalScrollBar()->setRange(0, std::max(0, rows - inSight));
     verticalScrollBar()->setPageStep(inSight);
@@ -143,6 +147,7 @@ void LyricsView::MoveTo(std::size_t row, bool extend) {
         return;
     }
     current_ = std::min(row, starts_.size() - 1);
+    selectionShown_ = true;
     if (!extend) {
         anchor_ = current_;
     }
@@ -162,9 +167,11 @@ void LyricsView::resizeEvent(QResizeEvent* event) {
     }
     int top = 0;
     if (note_->isVisible()) {
+        // Above the rows, beside the bar, which runs the whole height.
         const QRect area = contentsRect();
-        top = note_->heightForWidth(area.width());
-        note_->setGeometry(area.left(), area.top(), area.width(), top);
+        const int width = area.width() - verticalScrollBar()->sizeHint().width();
+        top = note_->heightForWidth(width);
+        note_->setGeometry(area.left(), area.top(), width, top);
     }
     setViewportMargins(0, top, 0, 0);
     UpdateScrollBars();
@@ -181,7 +188,7 @@ void LyricsView::paintEvent(QPaintEvent*) {
     for (std::size_t row = static_cast<std::size_t>(verticalScrollBar()->value()), y = 0;
          row < starts_.size() && static_cast<int>(y) < viewport()->height(); ++row, y += height) {
         const int top = static_cast<int>(y);
-        const bool selected = row >= first && row <= last;
+        const bool selected = selectionShown_ && row >= first && row <= last;
         if (selected) {
             painter.fillRect(0, top, viewport()->width(), height,
                              colours.brush(focused ? QPalette::Active : QPalette::Inactive,

@@ -68,6 +68,8 @@ class LyricsView : public QAbstractScrollArea {
     std::size_t longestRow_ = 0;       // in characters, for the horizontal bar
     std::size_t current_ = 0;
     std::size_t anchor_ = 0;
+    // A new song shows no selection until the user makes one.
+    bool selectionShown_ = false;
     QLabel* note_ = nullptr;
 };
 
