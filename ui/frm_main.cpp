@@ -17,10 +17,13 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 
 #include "core/line_walk.h"
 #include "core/time_tag.h"
@@ -158,6 +161,24 @@ class BusyStages {
     std::function<QString()> verdict_;
     bool busy_ = true;
 };
+
+// Runs `work` (a load or a matching pass, seconds long on the largest songs)
+// on a thread of its own while the window goes on painting itself: a window
+// dragged over it, or uncovered, is drawn again at once. What the user types
+// waits, as during any stage. The work touches only what it is given; the
+// text view and the list draw from copies of their own.
+// `working` is set meanwhile: a close the window manager asks for, or a file
+// dropped, waits until the song is whole.
+template <typename Work>
+auto WhilePainting(bool& working, Work work) {
+    working = true;
+    auto done = std::async(std::launch::async, std::move(work));
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    working = false;
+    return done.get();
+}
 
 // Whether a load failed on the karaoke file itself (it cannot be read, or
 // holds no timings) rather than on the lyrics.
@@ -332,7 +353,8 @@ void FrmMain::Load(const std::string& commandLine) {
     busy.Stage("Matching...");
     SongState opened = state_;
     opened.KasPath = *path;
-    std::optional<Message> problem = LoadLyrics(opened, services_.settings);
+    std::optional<Message> problem =
+        WhilePainting(working_, [&] { return LoadLyrics(opened, services_.settings); });
     if (problem && KaraokeFileFailed(*problem)) {
         // No song to tag: the window stays empty, and the open dialog offers
         // the file the next time, as when its lyrics are missing.
@@ -377,7 +399,8 @@ void FrmMain::Command2_Click() {
     CurrentText();
     BusyStages busy(*lblMsg_, [this] { return ToQString(state_.VerdictLabel); });
     busy.Stage("Matching...");
-    const std::optional<Message> problem = MatchTags(state_, services_.settings);
+    const std::optional<Message> problem =
+        WhilePainting(working_, [&] { return MatchTags(state_, services_.settings); });
     busy.Stage("Displaying...");
     if (!problem) {
         ForgetPlacements();
@@ -440,7 +463,8 @@ void FrmMain::OpenKasPath(const std::string& path) {
     busy.Stage("Matching...");
     SongState opened = state_;
     opened.KasPath = path;
-    const std::optional<Message> problem = LoadLyrics(opened, services_.settings);
+    const std::optional<Message> problem =
+        WhilePainting(working_, [&] { return LoadLyrics(opened, services_.settings); });
     const bool loaded = !problem;
     if (loaded) {
         state_ = std::move(opened);
@@ -908,14 +932,14 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FrmMain::dragEnterEvent(QDragEnterEvent* event) {
-    if (DroppedKasFile(event->mimeData())) {
+    if (!working_ && DroppedKasFile(event->mimeData())) {
         event->acceptProposedAction();
     }
 }
 
 void FrmMain::dropEvent(QDropEvent* event) {
     std::optional<std::string> path = DroppedKasFile(event->mimeData());
-    if (path && IsExistingFile(*path)) {
+    if (!working_ && path && IsExistingFile(*path)) {
         event->acceptProposedAction();
         if (MayDiscardEdits()) {
             OpenKasPath(*path);
@@ -924,6 +948,12 @@ void FrmMain::dropEvent(QDropEvent* event) {
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
+    if (working_) {
+        // Asked again once the song is whole.
+        QTimer::singleShot(20, this, &QWidget::close);
+        event->ignore();
+        return;
+    }
     if (MayDiscardEdits()) {
         event->accept();
     } else {

@@ -142,6 +142,8 @@ class FrmMain : public QWidget {
     std::uint64_t listNumber_ = 0;
     std::optional<QHash<QString, Suggestion>> suggestions_;
     bool readOnly_ = false;
+    // A load or a matching pass runs on a thread of its own meanwhile.
+    bool working_ = false;
     std::vector<TextStep> undoSteps_;
     std::vector<TextStep> redoSteps_;
 

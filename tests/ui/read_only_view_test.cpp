@@ -1,10 +1,12 @@
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtTest>
 #include <fstream>
 #include <sstream>
@@ -207,6 +209,36 @@ class ReadOnlyViewTest : public QObject {
         rig_->messages.discardAnswer = false;
         QVERIFY(!window_->close());
         QCOMPARE(rig_->messages.asked.size(), 1u);
+    }
+
+    // A long load leaves the window handling what is not the user's (its
+    // painting among it) rather than frozen until the song is whole.
+    void theWindowGoesOnWhileASongLoads() {
+        std::string lyrics;
+        for (int k = 0; k < 600000; ++k) {
+            lyrics += "L" + std::to_string(k) + "\r\n";
+        }
+        folder_->Write("slow.txt", lyrics);
+        // Records that fit no line: the pass gives up on every line.
+        std::vector<testing::TestRecord> records;
+        for (int k = 0; k < 20000; ++k) {
+            records.push_back({k * 0.2, "Qz"});
+        }
+        const std::string slow = folder_->Write("slow.KAS", testing::KasBytes(records));
+        // Ticks while the window still holds the song before: the load's.
+        int ticks = 0;
+        QTimer ticking;
+        connect(&ticking, &QTimer::timeout, [&] { ticks += window_->State().KasPath != slow; });
+        ticking.start(2);
+        QElapsedTimer took;
+        took.start();
+        rig_->dialogs.nextAnswer = slow;
+        window_->Command1_Click();
+        const qint64 elapsed = took.elapsed();
+        ticking.stop();
+        QCOMPARE(window_->State().KasPath, slow);
+        QVERIFY2(ticks >= 5,
+                 qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
     }
 
     void aSmallSongAfterwardsIsEditableAgain() {
