@@ -669,9 +669,16 @@ std::vector<PlacementSuggestion> PlaceSwappedPairs(std::u16string_view text,
 // How far from its line a record's borrowed letters are looked for.
 constexpr std::size_t kBorrowedLettersReach = 3;
 
-// Records closer than this (in hundredths) crowd each other: lines are
-// seldom sung less than a second apart.
+// A timing closer than this (in hundredths) to a tag crowds it: lines are
+// seldom sung less than a second apart, and the tag's record is the line's
+// own, so such a timing is more likely a stray, or a syllable within a line.
 constexpr std::int64_t kCrowded = 100;
+
+// Whether a tag's time (of `tagTimes`, in order) lies within kCrowded of `time`.
+bool CrowdsATag(std::int64_t time, const std::vector<std::int64_t>& tagTimes) {
+    const auto near = std::lower_bound(tagTimes.begin(), tagTimes.end(), time - kCrowded + 1);
+    return near != tagTimes.end() && *near < time + kCrowded;
+}
 
 // A gap of one untagged line between two tags, and one timing that fits it
 // not at all, but fits exactly a tagged line close by: the record of this
@@ -681,23 +688,12 @@ constexpr std::int64_t kCrowded = 100;
 // that line's, and is left alone.
 std::optional<PlacementSuggestion> PlaceByPosition(const Gap& gap, std::u16string_view text,
                                                    const std::vector<Line>& lines,
-                                                   const std::vector<UnmatchedTiming>& timings,
-                                                   const std::vector<std::int64_t>& eventTimes) {
+                                                   const std::vector<UnmatchedTiming>& timings) {
     if (gap.acrossTags || gap.lines.size() != 1 || gap.timings.size() != 1 || !gap.opener ||
         !gap.closer) {
         return std::nullopt;
     }
     const std::size_t line = gap.lines.front();
-    const std::int64_t time = timings[gap.timings.front()].hundredths;
-    // With no letters to go by, a record crowding another one is rather a
-    // stray syllable than a line of its own.
-    // (Its own time is among the events: a second one is the crowd.)
-    const auto crowdFrom =
-        std::lower_bound(eventTimes.begin(), eventTimes.end(), time - kCrowded + 1);
-    const auto crowdTo = std::lower_bound(crowdFrom, eventTimes.end(), time + kCrowded);
-    if (crowdTo - crowdFrom > 1) {
-        return std::nullopt;
-    }
     const SyllableKey syllable = KeyOf(timings[gap.timings.front()]);
     bool tagged = false;
     bool untagged = false;
@@ -976,19 +972,10 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
         suggested[suggestion.timing] = true;
         claimed[static_cast<std::size_t>(suggestion.line - 1)] = true;
     }
-    std::vector<std::int64_t> eventTimes;  // every tag's and timing's, in order
-    eventTimes.reserve(tagged.size() + timings.size());
-    for (std::size_t t : tagged) {
-        eventTimes.push_back(*lines[t].time);
-    }
-    for (const UnmatchedTiming& timing : timings) {
-        eventTimes.push_back(timing.hundredths);
-    }
-    std::sort(eventTimes.begin(), eventTimes.end());
     for (const Gap& gap : gaps) {
         if (gap.timings.size() == 1 && !suggested[gap.timings.front()]) {
             const std::optional<PlacementSuggestion> placed =
-                PlaceByPosition(gap, text, lines, timings, eventTimes);
+                PlaceByPosition(gap, text, lines, timings);
             if (placed && !claimed[static_cast<std::size_t>(placed->line - 1)]) {
                 suggestions.push_back(*placed);
                 suggested[placed->timing] = true;
@@ -1009,6 +996,22 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     for (Gap& gap : betweenAdjacentTags) {
         std::erase_if(gap.timings, [&](std::size_t timing) { return suggested[timing]; });
         PlaceBesideTags(gap, text, lines, timings, claimed, suggestions);
+    }
+    // A timing crowding a tag starts a line only maybe. Beside a tag it is
+    // left sure: there the crowding tag is likely a stray the pass took for
+    // the line, which is why its own record was left over.
+    std::vector<std::int64_t> tagTimes;
+    tagTimes.reserve(tagged.size());
+    for (std::size_t t : tagged) {
+        tagTimes.push_back(*lines[t].time);
+    }
+    std::sort(tagTimes.begin(), tagTimes.end());
+    for (PlacementSuggestion& suggestion : suggestions) {
+        if (suggestion.confidence == Confidence::kSure &&
+            !lines[static_cast<std::size_t>(suggestion.line - 1)].time &&
+            CrowdsATag(timings[suggestion.timing].hundredths, tagTimes)) {
+            suggestion.confidence = Confidence::kMaybe;
+        }
     }
     std::sort(suggestions.begin(), suggestions.end(),
               [](const PlacementSuggestion& a, const PlacementSuggestion& b) {

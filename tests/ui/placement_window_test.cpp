@@ -165,7 +165,7 @@ class PlacementWindowTest : public QObject {
         QTextCursor cursor(text_->document());
         cursor.insertText(QStringLiteral("A new first line\n"));
         cursor.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, 3);
-        cursor.insertText(QStringLiteral("[00:04.00]"));
+        cursor.insertText(QStringLiteral("[00:03.50]"));
         QCOMPARE(TipOf("[00:02.00]'C"),
                  QStringLiteral("Line 3: 'Cause I said it once and I w\u2026 (sure)"));
         QCOMPARE(TipOf("[00:04.60]Hx"), QStringLiteral("Line 6: Harbour gate (sure)"));
