@@ -579,21 +579,22 @@ const QHash<QString, FrmMain::Suggestion>& FrmMain::Suggestions() {
         return *suggestions_;
     }
     const std::u16string text = CurrentText();
-    // A record listed again after a rewind is one timing.
+    // A record listed again after a rewind is one timing: the list's items
+    // are read once each, not once a row (a song can list millions).
     std::vector<QString> items;
     std::vector<UnmatchedTiming> timings;
     QSet<QString> seen;
-    for (int row = 0; row < listModel_->rowCount(); ++row) {
-        const QString item = listModel_->Text(row);
-        if (seen.contains(item)) {
-            continue;
+    state_.Unmatched.ForEachDistinct([&](std::u16string_view shown) {
+        QString item = QString::fromUtf16(shown.data(), static_cast<qsizetype>(shown.size()));
+        if (placedItems_.contains(item) || seen.contains(item)) {
+            return;
         }
         seen.insert(item);
-        if (std::optional<UnmatchedTiming> timing = TimingOfItem(item.toStdU16String())) {
-            items.push_back(item);
+        if (std::optional<UnmatchedTiming> timing = TimingOfItem(shown)) {
+            items.push_back(std::move(item));
             timings.push_back(std::move(*timing));
         }
-    }
+    });
     std::vector<PlacementSuggestion> found = SuggestPlacements(text, timings);
     // The suggested lines' starts, in one walk over the text.
     std::sort(
