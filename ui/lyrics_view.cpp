@@ -17,8 +17,8 @@ namespace cantrel {
 
 namespace {
 
-// Text drawn at most a row: past the widest window, a row of megabytes would
-// cost the painter its whole length.
+// Text drawn at most a row, from the column scrolled to: wider than any
+// window, where a row of megabytes would cost the painter its whole length.
 constexpr std::size_t kDrawnCharacters = 1000;
 constexpr int kRowIndent = 4;  // pixels, as the text box leaves them
 
@@ -137,7 +137,8 @@ void LyricsView::UpdateScrollBars() {
     // Sideways by characters: the bar need not know how wide each row draws.
     const int average = std::max(1, fontMetrics().averageCharWidth());
     const int columns = std::max(1, viewport()->width() / average);
-    const auto longest = static_cast<int>(std::min(longestRow_, kDrawnCharacters));
+    const auto longest =
+        static_cast<int>(std::min<std::size_t>(longestRow_, std::numeric_limits<int>::max() / 2));
     horizontalScrollBar()->setRange(0, std::max(0, longest - columns + 2));
     horizontalScrollBar()->setPageStep(columns);
 }
