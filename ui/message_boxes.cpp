@@ -24,6 +24,8 @@ void QtMessageBoxes::Show(QWidget* owner, const QString& title, const QString& t
 bool QtMessageBoxes::Confirm(QWidget* owner, const QString& title, const QString& text) {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, Shown(owner));
     QPushButton* discard = box.addButton(QMessageBox::Discard);
+    // Alt+D as well as a click: the toolkit's own caption has no mnemonic.
+    discard->setText(QStringLiteral("&Discard"));
     QPushButton* stay = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(stay);  // Enter keeps the work
     box.exec();

@@ -26,6 +26,7 @@
 #include "ui/editor_text.h"
 #include "ui/frm_clean_up.h"
 #include "ui/frm_main.h"
+#include "ui/message_boxes.h"
 #include "ui/startup.h"
 #include "window_rig.h"
 
@@ -798,6 +799,32 @@ class FrmMainTest : public QObject {
         window_->close();
         QVERIFY(!window_->isVisible());
         QCOMPARE(messages_->asked.size(), 3u);
+    }
+
+    // The real question box: Alt+D discards, Escape and Enter keep the work.
+    void theDiscardQuestionAnswersItsKeys() {
+        const std::pair<QKeyCombination, bool> answers[] = {
+            {Qt::AltModifier | Qt::Key_D, true},
+            {QKeyCombination(Qt::Key_Escape), false},
+            {QKeyCombination(Qt::Key_Return), false},
+        };
+        for (const auto& [key, discards] : answers) {
+            QtMessageBoxes boxes;
+            bool answer = !discards;
+            const bool driven = testing::DriveModals(
+                [&] {
+                    answer = boxes.Confirm(nullptr, QStringLiteral("Cantrel"),
+                                           QStringLiteral("Discard?"));
+                },
+                {[key = key](QWidget& box) {
+                    // A mnemonic answers only in the active window.
+                    box.activateWindow();
+                    QVERIFY(QTest::qWaitForWindowActive(&box));
+                    QTest::keyClick(&box, key.key(), key.keyboardModifiers());
+                }});
+            QVERIFY(driven);
+            QCOMPARE(answer, discards);
+        }
     }
 
     // Text typed before any song is open is work too: closing the window or
