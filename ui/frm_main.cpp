@@ -856,6 +856,9 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (list1_ != nullptr && watched == list1_->viewport() && event->type() == QEvent::ToolTip) {
+        if (working_) {
+            return true;  // the suggestions read the song the work is changing
+        }
         auto* help = static_cast<QHelpEvent*>(event);
         if (const QModelIndex item = list1_->indexAt(help->pos()); item.isValid()) {
             ShowTipFor(item.row(), help->globalPos());

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "modal_driver.h"
 #include "support/kas_bytes.h"
 #include "support/temp_folder.h"
 #include "ui/editor_text.h"
@@ -201,6 +202,27 @@ class ReadOnlyViewTest : public QObject {
         QCOMPARE(window_->CurrentText(), placed);
         QTest::keyClick(view_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(window_->CurrentText(), rematched);
+    }
+
+    // Clean Up is one step too; the song stays in the view, though it may
+    // now be small, so that Ctrl+Z still finds its history.
+    void cleanUpIsOneStepOfTheViewsHistory() {
+        const std::u16string loaded = window_->CurrentText();
+        QVERIFY(testing::DriveModals(
+            [this] { window_->findChild<QPushButton*>(QStringLiteral("Command5"))->click(); },
+            {[](QWidget& dialog) {
+                // Its default: the untagged lines go.
+                dialog.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+            }}));
+        const std::u16string cleaned =
+            u"[00:01.00]Morning light\r\n[00:03.00]Evening falls\r\n[00:04.00]Harbour wall\r\n";
+        QCOMPARE(window_->CurrentText(), cleaned);
+        QVERIFY(view_->isVisible());
+        QCOMPARE(view_->LineCount(), 3u);
+        QTest::keySequence(view_, QKeySequence::Undo);
+        QCOMPARE(window_->CurrentText(), loaded);
+        QTest::keySequence(view_, QKeySequence::Redo);
+        QCOMPARE(window_->CurrentText(), cleaned);
     }
 
     // Edits not exported are asked about as in the box.
