@@ -801,29 +801,34 @@ class FrmMainTest : public QObject {
         QCOMPARE(messages_->asked.size(), 3u);
     }
 
-    // The real question box: Alt+D discards, Escape and Enter keep the work.
+    // The real question box: its Discard button answers Alt+D, and Escape
+    // and Enter keep the work.
     void theDiscardQuestionAnswersItsKeys() {
-        const std::pair<QKeyCombination, bool> answers[] = {
-            {Qt::AltModifier | Qt::Key_D, true},
-            {QKeyCombination(Qt::Key_Escape), false},
-            {QKeyCombination(Qt::Key_Return), false},
-        };
-        for (const auto& [key, discards] : answers) {
+        for (const Qt::Key key : {Qt::Key_D, Qt::Key_Escape, Qt::Key_Return}) {
             QtMessageBoxes boxes;
-            bool answer = !discards;
+            bool answer = key != Qt::Key_D;
             const bool driven = testing::DriveModals(
                 [&] {
                     answer = boxes.Confirm(nullptr, QStringLiteral("Cantrel"),
                                            QStringLiteral("Discard?"));
                 },
-                {[key = key](QWidget& box) {
-                    // A mnemonic answers only in the active window.
-                    box.activateWindow();
-                    QVERIFY(QTest::qWaitForWindowActive(&box));
-                    QTest::keyClick(&box, key.key(), key.keyboardModifiers());
+                {[key](QWidget& box) {
+                    if (key != Qt::Key_D) {
+                        QTest::keyClick(&box, key);
+                        return;
+                    }
+                    // A mnemonic answers only in the active window, which the
+                    // test cannot count on everywhere: its key is checked,
+                    // and its button pressed.
+                    for (QPushButton* button : box.findChildren<QPushButton*>()) {
+                        if (QKeySequence::mnemonic(button->text()) ==
+                            QKeySequence(Qt::AltModifier | Qt::Key_D)) {
+                            button->click();
+                        }
+                    }
                 }});
             QVERIFY(driven);
-            QCOMPARE(answer, discards);
+            QCOMPARE(answer, key == Qt::Key_D);
         }
     }
 
