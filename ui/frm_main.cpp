@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 
 #include "core/line_walk.h"
@@ -162,21 +163,68 @@ class BusyStages {
     bool busy_ = true;
 };
 
+// What the mouse and the keys do while a song loads: nothing, as the busy
+// cursor says. A close the window manager asks for is no such event, and
+// gets through.
+class InputBlocker final : public QObject {
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::NonClientAreaMouseButtonPress:
+            case QEvent::NonClientAreaMouseButtonRelease:
+            case QEvent::NonClientAreaMouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::InputMethod:
+            case QEvent::ContextMenu:
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+            case QEvent::Drop:
+            case QEvent::ToolTip:
+            case QEvent::TouchBegin:
+            case QEvent::TouchUpdate:
+            case QEvent::TouchEnd:
+            case QEvent::TabletPress:
+            case QEvent::TabletMove:
+            case QEvent::TabletRelease:
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
 // Runs `work` (a load or a matching pass, seconds long on the largest songs)
 // on a thread of its own while the window goes on painting itself: a window
 // dragged over it, or uncovered, is drawn again at once. What the user types
 // waits, as during any stage. The work touches only what it is given; the
-// text view and the list draw from copies of their own.
-// `working` is set meanwhile: a close the window manager asks for, or a file
-// dropped, waits until the song is whole.
+// text view and the list draw from copies of their own. `working` is set
+// meanwhile; a file dropped is refused, and a close waits or ends the
+// program as `closing` says. Qt holds a close back with the keys and the
+// mouse, so where it may end the program, those are dropped by a filter
+// instead and everything else is let through.
 template <typename Work>
-auto WhilePainting(bool& working, Work work) {
-    working = true;
+auto WhilePainting(std::optional<CloseDuring>& working, CloseDuring closing, Work work) {
+    working = closing;
     auto done = std::async(std::launch::async, std::move(work));
-    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    InputBlocker blocker;
+    QEventLoop::ProcessEventsFlags events = QEventLoop::ExcludeUserInputEvents;
+    if (closing == CloseDuring::kEnds) {
+        QCoreApplication::instance()->installEventFilter(&blocker);
+        events = QEventLoop::AllEvents;
     }
-    working = false;
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+        QCoreApplication::processEvents(events);
+    }
+    QCoreApplication::instance()->removeEventFilter(&blocker);
+    working.reset();
     return done.get();
 }
 
@@ -353,8 +401,8 @@ void FrmMain::Load(const std::string& commandLine) {
     busy.Stage("Matching...");
     SongState opened = state_;
     opened.KasPath = *path;
-    std::optional<Message> problem =
-        WhilePainting(working_, [&] { return LoadLyrics(opened, services_.settings); });
+    std::optional<Message> problem = WhilePainting(
+        working_, CloseDuring::kEnds, [&] { return LoadLyrics(opened, services_.settings); });
     if (problem && KaraokeFileFailed(*problem)) {
         // No song to tag: the window stays empty, and the open dialog offers
         // the file the next time, as when its lyrics are missing.
@@ -399,8 +447,8 @@ void FrmMain::Command2_Click() {
     CurrentText();
     BusyStages busy(*lblMsg_, [this] { return ToQString(state_.VerdictLabel); });
     busy.Stage("Matching...");
-    const std::optional<Message> problem =
-        WhilePainting(working_, [&] { return MatchTags(state_, services_.settings); });
+    const std::optional<Message> problem = WhilePainting(
+        working_, CloseDuring::kWaits, [&] { return MatchTags(state_, services_.settings); });
     busy.Stage("Displaying...");
     if (!problem) {
         ForgetPlacements();
@@ -463,8 +511,8 @@ void FrmMain::OpenKasPath(const std::string& path) {
     busy.Stage("Matching...");
     SongState opened = state_;
     opened.KasPath = path;
-    const std::optional<Message> problem =
-        WhilePainting(working_, [&] { return LoadLyrics(opened, services_.settings); });
+    const std::optional<Message> problem = WhilePainting(
+        working_, CloseDuring::kEnds, [&] { return LoadLyrics(opened, services_.settings); });
     const bool loaded = !problem;
     if (loaded) {
         state_ = std::move(opened);
@@ -952,6 +1000,12 @@ void FrmMain::dropEvent(QDropEvent* event) {
 }
 
 void FrmMain::closeEvent(QCloseEvent* event) {
+    if (working_ == CloseDuring::kEnds) {
+        // A song being opened is only being read, and the one shown was let
+        // go when the open began (its edits asked about then): nothing is
+        // lost by ending now rather than after a reading of seconds.
+        std::_Exit(0);
+    }
     if (working_) {
         // Asked again once the song is whole.
         QTimer::singleShot(20, this, &QWidget::close);

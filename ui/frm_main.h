@@ -27,6 +27,12 @@ class QPushButton;
 namespace cantrel {
 
 class LyricsView;
+
+// What a close asked for during a load or a matching pass does.
+enum class CloseDuring {
+    kWaits,  // the work changes the song shown: the close comes once it is whole
+    kEnds,   // the work only reads another song: the program may end at once
+};
 class UnmatchedModel;
 
 // What the main window needs from outside; tests put fakes in.
@@ -142,8 +148,8 @@ class FrmMain : public QWidget {
     std::uint64_t listNumber_ = 0;
     std::optional<QHash<QString, Suggestion>> suggestions_;
     bool readOnly_ = false;
-    // A load or a matching pass runs on a thread of its own meanwhile.
-    bool working_ = false;
+    // Set while a load or a matching pass runs on a thread of its own.
+    std::optional<CloseDuring> working_;
     std::vector<TextStep> undoSteps_;
     std::vector<TextStep> redoSteps_;
 

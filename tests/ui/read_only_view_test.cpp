@@ -234,7 +234,8 @@ class ReadOnlyViewTest : public QObject {
     }
 
     // A long load leaves the window handling what is not the user's (its
-    // painting among it) rather than frozen until the song is whole.
+    // painting among it) rather than frozen until the song is whole, and
+    // what the user clicks meanwhile does nothing.
     void theWindowGoesOnWhileASongLoads() {
         std::string lyrics;
         for (int k = 0; k < 600000; ++k) {
@@ -250,7 +251,14 @@ class ReadOnlyViewTest : public QObject {
         // Ticks while the window still holds the song before: the load's.
         int ticks = 0;
         QTimer ticking;
-        connect(&ticking, &QTimer::timeout, [&] { ticks += window_->State().KasPath != slow; });
+        auto* open = window_->findChild<QPushButton*>(QStringLiteral("Command1"));
+        connect(&ticking, &QTimer::timeout, [&] {
+            if (window_->State().KasPath != slow) {
+                if (++ticks == 2) {
+                    QTest::mouseClick(open, Qt::LeftButton);
+                }
+            }
+        });
         ticking.start(2);
         QElapsedTimer took;
         took.start();
@@ -259,6 +267,7 @@ class ReadOnlyViewTest : public QObject {
         const qint64 elapsed = took.elapsed();
         ticking.stop();
         QCOMPARE(window_->State().KasPath, slow);
+        QCOMPARE(rig_->dialogs.opened.size(), 1u);  // the click during the load did nothing
         QVERIFY2(ticks >= 5,
                  qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks).arg(elapsed)));
     }
