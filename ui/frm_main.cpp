@@ -820,36 +820,31 @@ void FrmMain::ShowReadOnly(std::u16string text) {
 }
 
 void FrmMain::Undo() {
-    if (!readOnly_) {
+    if (readOnly_) {
+        Retrace(undoSteps_, redoSteps_, false);
+    } else {
         text1_->undo();
-        return;
-    }
-    if (undoSteps_.empty()) {
-        return;
-    }
-    TextStep step = std::move(undoSteps_.back());
-    undoSteps_.pop_back();
-    RememberStep(redoSteps_, {shownText_, step.placed, step.listNumber});
-    ShowReadOnly(std::move(step.text));
-    if (!step.placed.isEmpty()) {
-        SetPlaced(step.placed, false, step.listNumber);
     }
 }
 
 void FrmMain::Redo() {
-    if (!readOnly_) {
+    if (readOnly_) {
+        Retrace(redoSteps_, undoSteps_, true);
+    } else {
         text1_->redo();
+    }
+}
+
+void FrmMain::Retrace(std::vector<TextStep>& from, std::vector<TextStep>& to, bool placed) {
+    if (from.empty()) {
         return;
     }
-    if (redoSteps_.empty()) {
-        return;
-    }
-    TextStep step = std::move(redoSteps_.back());
-    redoSteps_.pop_back();
-    RememberStep(undoSteps_, {shownText_, step.placed, step.listNumber});
+    TextStep step = std::move(from.back());
+    from.pop_back();
+    RememberStep(to, {shownText_, step.placed, step.listNumber});
     ShowReadOnly(std::move(step.text));
     if (!step.placed.isEmpty()) {
-        SetPlaced(step.placed, true, step.listNumber);
+        SetPlaced(step.placed, placed, step.listNumber);
     }
 }
 

@@ -131,6 +131,9 @@ class FrmMain : public QWidget {
     };
     void Undo();
     void Redo();
+    // Takes the last step of `from` back or forward (`placed`: what its
+    // items become), keeping the way back in `to`.
+    void Retrace(std::vector<TextStep>& from, std::vector<TextStep>& to, bool placed);
     void RememberStep(std::vector<TextStep>& steps, TextStep step);
     void ShowReadOnly(std::u16string text);
 

@@ -28,6 +28,7 @@
 #include "ui/frm_main.h"
 #include "ui/message_boxes.h"
 #include "ui/startup.h"
+#include "unmatched_list_driver.h"
 #include "window_rig.h"
 
 namespace cantrel {
@@ -74,14 +75,7 @@ class FrmMainTest : public QObject {
         Control<QPushButton>("Command1")->click();
     }
 
-    QStringList ListItems() {
-        QStringList items;
-        const QAbstractItemModel* list = Control<QListView>("List1")->model();
-        for (int k = 0; k < list->rowCount(); ++k) {
-            items << list->index(k, 0).data().toString();
-        }
-        return items;
-    }
+    QStringList ListItems() { return testing::ListItems(*Control<QListView>("List1")); }
 
     QStringList EnabledCommands() {
         QStringList enabled;

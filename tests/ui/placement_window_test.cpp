@@ -11,6 +11,7 @@
 #include "support/kas_bytes.h"
 #include "support/temp_folder.h"
 #include "ui/frm_main.h"
+#include "unmatched_list_driver.h"
 #include "window_rig.h"
 
 namespace cantrel {
@@ -68,29 +69,10 @@ class PlacementWindowTest : public QObject {
     QPlainTextEdit* text_ = nullptr;
     QListView* list_ = nullptr;
 
-    QStringList ListItems() const {
-        QStringList items;
-        for (int k = 0; k < list_->model()->rowCount(); ++k) {
-            items << list_->model()->index(k, 0).data().toString();
-        }
-        return items;
-    }
-
-    // The first row that reads `text`; invalid when none does.
-    QModelIndex Item(const QString& text) const {
-        const QModelIndexList found = list_->model()->match(
-            list_->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
-        return found.isEmpty() ? QModelIndex() : found.front();
-    }
-
+    QStringList ListItems() const { return testing::ListItems(*list_); }
+    QModelIndex Item(const QString& text) const { return testing::ListItem(*list_, text); }
     QPoint CentreOf(const QModelIndex& item) const { return list_->visualRect(item).center(); }
-
-    // As the system delivers one: a click, then the second press as a
-    // double-click.
-    void DoubleClick(const QModelIndex& item) const {
-        QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, CentreOf(item));
-        QTest::mouseDClick(list_->viewport(), Qt::LeftButton, {}, CentreOf(item));
-    }
+    void DoubleClick(const QModelIndex& item) const { testing::DoubleClick(*list_, item); }
 
     // The tooltip the list shows for an item, as the user reads it.
     QString TipOf(const QString& itemText) {

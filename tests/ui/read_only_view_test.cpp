@@ -17,6 +17,7 @@
 #include "ui/editor_text.h"
 #include "ui/frm_main.h"
 #include "ui/lyrics_view.h"
+#include "unmatched_list_driver.h"
 #include "window_rig.h"
 
 namespace cantrel {
@@ -67,25 +68,9 @@ class ReadOnlyViewTest : public QObject {
     QPlainTextEdit* text_ = nullptr;
     QListView* list_ = nullptr;
 
-    QStringList ListItems() const {
-        QStringList items;
-        for (int k = 0; k < list_->model()->rowCount(); ++k) {
-            items << list_->model()->index(k, 0).data().toString();
-        }
-        return items;
-    }
-
-    QModelIndex Item(const QString& text) const {
-        const QModelIndexList found = list_->model()->match(
-            list_->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
-        return found.isEmpty() ? QModelIndex() : found.front();
-    }
-
-    void DoubleClick(const QModelIndex& item) const {
-        const QPoint at = list_->visualRect(item).center();
-        QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(list_->viewport(), Qt::LeftButton, {}, at);
-    }
+    QStringList ListItems() const { return testing::ListItems(*list_); }
+    QModelIndex Item(const QString& text) const { return testing::ListItem(*list_, text); }
+    void DoubleClick(const QModelIndex& item) const { testing::DoubleClick(*list_, item); }
 
     QPoint RowCentre(int row) const {
         const int height = view_->fontMetrics().lineSpacing();
