@@ -207,6 +207,21 @@ struct Line {
     } time;
 };
 
+// For each of the tagged lines `tagged` (in line order), the highest tag
+// time up to it: the tags mostly rise, and where they fall back (records out
+// of order) the highest so far decides which gap a time falls in, found by a
+// binary search.
+std::vector<std::int64_t> HighestTimesSoFar(const std::vector<Line>& lines,
+                                            const std::vector<std::size_t>& tagged) {
+    std::vector<std::int64_t> highest;
+    highest.reserve(tagged.size());
+    for (std::size_t t : tagged) {
+        highest.push_back(
+            std::max(highest.empty() ? *lines[t].time : highest.back(), *lines[t].time));
+    }
+    return highest;
+}
+
 // The untagged lines between two tagged ones, and the timings whose times
 // fall between theirs.
 struct Gap {
@@ -233,12 +248,7 @@ std::vector<Gap> GapsBetween(const std::vector<Line>& lines,
     // The tags mostly rise; where they fall back (records out of order), the
     // highest time so far decides where a timing goes, and a timing whose
     // gap's own ends do not bracket it is left alone.
-    std::vector<std::int64_t> highest;
-    highest.reserve(dividers.size());
-    for (std::size_t d : dividers) {
-        highest.push_back(
-            std::max(highest.empty() ? *lines[d].time : highest.back(), *lines[d].time));
-    }
+    const std::vector<std::int64_t> highest = HighestTimesSoFar(lines, dividers);
     std::vector<Gap> gaps;
     std::size_t current = dividers.size() + 1;  // the gap last made
     for (std::size_t k : byTime) {
@@ -297,12 +307,7 @@ Evidence ContradictedTags(std::u16string_view text, const std::vector<Line>& lin
     std::vector<std::uint8_t>& contradicted = evidence.contradicted;
     contradicted.assign(lines.size(), 0);
     evidence.exactElsewhere.assign(timings.size(), false);
-    std::vector<std::int64_t> highest;
-    highest.reserve(tagged.size());
-    for (std::size_t t : tagged) {
-        highest.push_back(
-            std::max(highest.empty() ? *lines[t].time : highest.back(), *lines[t].time));
-    }
+    const std::vector<std::int64_t> highest = HighestTimesSoFar(lines, tagged);
     auto fitsExactly = [&](const SyllableKey& syllable, std::size_t line) {
         return !lines[line].time &&
                FitsExactly(syllable, text.substr(lines[line].start, lines[line].length));
@@ -392,12 +397,7 @@ Course TagsOffCourse(std::u16string_view text, const std::vector<Line>& lines,
         std::int64_t time;
         bool IsTag() const { return timing == kTag; }
     };
-    std::vector<std::int64_t> highest;
-    highest.reserve(tagged.size());
-    for (std::size_t t : tagged) {
-        highest.push_back(
-            std::max(highest.empty() ? *lines[t].time : highest.back(), *lines[t].time));
-    }
+    std::vector<std::int64_t> highest = HighestTimesSoFar(lines, tagged);
     std::vector<Point> points;
     for (std::size_t index = 0; index < timings.size(); ++index) {
         const UnmatchedTiming& timing = timings[index];
@@ -594,12 +594,7 @@ std::vector<PlacementSuggestion> PlaceSwappedPairs(std::u16string_view text,
                                                    const std::vector<UnmatchedTiming>& timings,
                                                    const std::vector<std::size_t>& byTime) {
     std::vector<PlacementSuggestion> placed;
-    std::vector<std::int64_t> highest;
-    highest.reserve(dividers.size());
-    for (std::size_t d : dividers) {
-        highest.push_back(
-            std::max(highest.empty() ? *lines[d].time : highest.back(), *lines[d].time));
-    }
+    const std::vector<std::int64_t> highest = HighestTimesSoFar(lines, dividers);
     auto gapOf = [&](std::int64_t time) {
         return static_cast<std::size_t>(std::lower_bound(highest.begin(), highest.end(), time) -
                                         highest.begin());
