@@ -66,6 +66,7 @@ struct Totals {
     std::int64_t timingsUntraced = 0;  // no record has this time and syllable
     std::int64_t suggestionsOnTaggedLines = 0;
     std::int64_t suggestionsOutOfRange = 0;
+    std::int64_t linesSuggestedTwice = 0;  // a line given two timings: never meant to be
     std::array<Row, cantrel::bench::kNoiseKindCount> byKind{};
     std::array<Row, cantrel::bench::kLineShapeCount> byShape{};
     Row chorus;
@@ -254,7 +255,14 @@ class Measurer {
         }
 
         run.suggestionOf.assign(run.timings.size(), nullptr);
+        std::vector<bool> suggestedLine(run.lines.size(), false);
         for (const PlacementSuggestion& suggestion : run.suggestions) {
+            if (suggestion.line >= 1 &&
+                suggestion.line <= static_cast<std::int64_t>(run.lines.size())) {
+                const auto line = static_cast<std::size_t>(suggestion.line - 1);
+                totals_.linesSuggestedTwice += suggestedLine[line] ? 1 : 0;
+                suggestedLine[line] = true;
+            }
             if (suggestion.timing < run.timings.size()) {
                 run.suggestionOf[suggestion.timing] = &suggestion;
             }
@@ -532,10 +540,14 @@ void Measurer::Print() const {
         static_cast<long long>(t.untaggedWithRecord));
     std::printf("unmatched: %lld distinct timings, %lld not traced to a record\n",
                 static_cast<long long>(t.timings), static_cast<long long>(t.timingsUntraced));
-    if (t.suggestionsOnTaggedLines > 0 || t.suggestionsOutOfRange > 0) {
-        std::printf("suggestions on a tagged line: %lld, beyond the text: %lld\n",
-                    static_cast<long long>(t.suggestionsOnTaggedLines),
-                    static_cast<long long>(t.suggestionsOutOfRange));
+    if (t.suggestionsOnTaggedLines > 0 || t.suggestionsOutOfRange > 0 ||
+        t.linesSuggestedTwice > 0) {
+        std::printf(
+            "suggestions on a tagged line: %lld, beyond the text: %lld, on a line suggested "
+            "already: %lld\n",
+            static_cast<long long>(t.suggestionsOnTaggedLines),
+            static_cast<long long>(t.suggestionsOutOfRange),
+            static_cast<long long>(t.linesSuggestedTwice));
     }
 
     const std::int64_t sure = all.sureRight + all.sureWrong;

@@ -385,6 +385,13 @@ std::u16string_view TextOf(std::u16string_view text, const Line& line) {
 struct Course {
     std::vector<bool> off;  // by line, for tagged lines
     std::vector<std::pair<std::size_t, std::size_t>> fitsOnTaggedLines;  // line, timing
+    // By timing, the line the course runs through with it, or kNoLine (and
+    // empty when the course runs through no timing at all).
+    static constexpr std::uint32_t kNoLine = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> lineOf;
+    bool RunsThrough(std::size_t timing, std::size_t line) const {
+        return !lineOf.empty() && lineOf[timing] == line;
+    }
 };
 
 Course TagsOffCourse(std::u16string_view text, const std::vector<Line>& lines,
@@ -500,7 +507,13 @@ Course TagsOffCourse(std::u16string_view text, const std::vector<Line>& lines,
          p = chainOf[p].point) {
         if (points[p].IsTag()) {
             onChain[points[p].line] = true;
-        } else if (lines[points[p].line].time) {
+            continue;
+        }
+        if (course.lineOf.empty()) {
+            course.lineOf.assign(timings.size(), Course::kNoLine);
+        }
+        course.lineOf[points[p].timing] = points[p].line;
+        if (lines[points[p].line].time) {
             course.fitsOnTaggedLines.emplace_back(points[p].line, points[p].timing);
         }
     }
@@ -708,6 +721,42 @@ std::optional<PlacementSuggestion> PlaceByPosition(const Gap& gap, std::u16strin
                                Confidence::kSure};
 }
 
+// The exact fits the tagged lines inside a gap offer (their first two
+// characters and their first two letters, each pair in 32 bits), sorted: a
+// gap the pass went astray in may reach across many tags, and a timing is
+// looked up rather than compared with each of them.
+class ExactFitsOfTags {
+  public:
+    void Collect(const Gap& gap, std::u16string_view text, const std::vector<Line>& lines) {
+        keys_.clear();
+        const std::size_t first = gap.opener ? *gap.opener + 1 : 0;
+        const std::size_t last = gap.closer ? *gap.closer : lines.size();
+        for (std::size_t k = first; k < last; ++k) {
+            if (lines[k].time) {
+                const LineKey key = KeyOf(TextOf(text, lines[k]));
+                keys_.push_back(Pack(key.chars));
+                keys_.push_back(Pack(key.letters));
+            }
+        }
+        std::sort(keys_.begin(), keys_.end());
+    }
+    // As FitsExactly would answer for one of the lines. A pair of letters
+    // never holds a blank or a mark, so the two kinds of key cannot meet by
+    // mistake.
+    bool AnyFits(const SyllableKey& syllable) const {
+        return (syllable.chars[0] != 0 &&
+                std::binary_search(keys_.begin(), keys_.end(), Pack(syllable.chars))) ||
+               (syllable.letterCount == 2 &&
+                std::binary_search(keys_.begin(), keys_.end(), Pack(syllable.letters)));
+    }
+
+  private:
+    static std::uint32_t Pack(const char16_t (&pair)[2]) {
+        return std::uint32_t{pair[0]} << 16 | pair[1];
+    }
+    std::vector<std::uint32_t> keys_;
+};
+
 // Places the timings of one gap on its lines: the assignment that keeps
 // their order, gives each line at most one timing and fits best, ties broken
 // by how near each line lies to where its timing's time puts it. Then each
@@ -720,12 +769,14 @@ struct Scratch {
     std::vector<int> fit;
     std::vector<double> best;
     std::vector<std::size_t> placedOn;
+    ExactFitsOfTags tagsInside;
 };
 
 void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line>& lines,
                 const std::vector<UnmatchedTiming>& timings,
-                const std::vector<bool>& exactElsewhere, const std::vector<bool>& claimed,
-                Scratch& scratch, std::vector<PlacementSuggestion>& suggestions) {
+                const std::vector<bool>& exactElsewhere, const Course& course,
+                const std::vector<bool>& claimed, Scratch& scratch,
+                std::vector<PlacementSuggestion>& suggestions) {
     const std::size_t n = gap.timings.size();
     const std::size_t m = gap.lines.size();
     if (n == 0 || m == 0 || n * m > kLargestGap) {
@@ -799,6 +850,13 @@ void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line
         }
     }
 
+    if (gap.acrossTags) {
+        scratch.tagsInside.Collect(gap, text, lines);
+    }
+    // One timing and one line between two trusted tags: the line's record,
+    // whatever lines beyond the tags its letters fit as well.
+    const bool lone = n == 1 && m == 1 && gap.opener && gap.closer;
+
     // A placed timing's reach: the lines between those of the timings placed
     // before and after it; its rivals: the unplaced timings between those.
     std::size_t previous = 0;  // first line in reach
@@ -824,6 +882,14 @@ void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line
         for (std::size_t r = firstRival; r < nextPlaced && !rivals; ++r) {
             rivals = r != i && fit[r * m + j] >= f;
         }
+        // Across tags the pass went astray on, a tagged line the timing fits
+        // exactly is a rival too: the pass ran ahead and gave that line the
+        // record of a later copy of it, and this is as likely its own. Only
+        // the song's course, running through this line with this timing,
+        // tells them apart.
+        if (gap.acrossTags && !rivals && !course.RunsThrough(gap.timings[i], gap.lines[j])) {
+            rivals = scratch.tagsInside.AnyFits(syllables[i]);
+        }
         PlacementSuggestion suggestion;
         suggestion.timing = gap.timings[i];
         suggestion.line = static_cast<std::int64_t>(gap.lines[j]) + 1;
@@ -831,7 +897,8 @@ void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line
         // only on a line where the timing's time puts it.
         // ... nor where a line beyond the gap's tags fits it exactly.
         const int sureFrom =
-            gap.acrossTags || !plausible(i, j) || exactElsewhere[gap.timings[i]] ? kExact : kNear;
+            gap.acrossTags || !plausible(i, j) || (exactElsewhere[gap.timings[i]] && !lone) ? kExact
+                                                                                            : kNear;
         suggestion.confidence = f >= sureFrom && !rivals ? Confidence::kSure : Confidence::kMaybe;
         suggestions.push_back(suggestion);
         previous = j + 1;
@@ -942,31 +1009,47 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     std::vector<PlacementSuggestion> suggestions =
         PlaceSwappedPairs(text, lines, trusted, timings, byTime);
     std::vector<bool> claimed(lines.size(), false);
-    if (!suggestions.empty()) {
-        std::vector<bool> paired(timings.size(), false);
-        for (const PlacementSuggestion& suggestion : suggestions) {
-            paired[suggestion.timing] = true;
-            claimed[static_cast<std::size_t>(suggestion.line - 1)] = true;
+    std::vector<bool> suggested(timings.size(), false);
+    const auto markPlaced = [&](std::size_t from) {
+        for (std::size_t k = from; k < suggestions.size(); ++k) {
+            suggested[suggestions[k].timing] = true;
+            claimed[static_cast<std::size_t>(suggestions[k].line - 1)] = true;
         }
-        std::erase_if(byTime, [&](std::size_t k) { return paired[k]; });
+    };
+    markPlaced(0);
+    if (!suggestions.empty()) {
+        std::erase_if(byTime, [&](std::size_t k) { return suggested[k]; });
     }
     if (anyAstray || !suggestions.empty()) {
         gaps = GapsBetween(lines, trusted, timings, byTime);
     }
+    // A timing on the song's likely course, on a line whose tag lies off
+    // it: the pass gave that line a record from elsewhere, and this is the
+    // line's own. It goes there before the letters are weighed, which would
+    // send it to a later copy of the line.
+    const std::size_t beforeCourse = suggestions.size();
+    for (const auto& [line, timing] : course.fitsOnTaggedLines) {
+        if (offCourse[line] && !suggested[timing] && !claimed[line]) {
+            suggestions.push_back({timing, static_cast<std::int64_t>(line) + 1, Confidence::kSure});
+            suggested[timing] = true;
+            claimed[line] = true;
+        }
+    }
+    if (suggestions.size() > beforeCourse) {
+        for (Gap& gap : gaps) {
+            std::erase_if(gap.timings, [&](std::size_t timing) { return suggested[timing]; });
+        }
+    }
 
     Scratch scratch;
+    const std::size_t beforeLetters = suggestions.size();
     for (const Gap& gap : gaps) {
-        PlaceInGap(gap, text, lines, timings, evidence.exactElsewhere, claimed, scratch,
+        PlaceInGap(gap, text, lines, timings, evidence.exactElsewhere, course, claimed, scratch,
                    suggestions);
     }
+    markPlaced(beforeLetters);
     // What the letters left unplaced, the lines' positions may still place:
-    // a timing whose line the pass tagged with another record, and a record
-    // carrying a neighbour's letters.
-    std::vector<bool> suggested(timings.size(), false);
-    for (const PlacementSuggestion& suggestion : suggestions) {
-        suggested[suggestion.timing] = true;
-        claimed[static_cast<std::size_t>(suggestion.line - 1)] = true;
-    }
+    // a record carrying a neighbour's letters.
     for (const Gap& gap : gaps) {
         if (gap.timings.size() == 1 && !suggested[gap.timings.front()]) {
             const std::optional<PlacementSuggestion> placed =
@@ -976,16 +1059,6 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
                 suggested[placed->timing] = true;
                 claimed[static_cast<std::size_t>(placed->line - 1)] = true;
             }
-        }
-    }
-    // A timing on the song's likely course, on a line whose tag lies off
-    // it: the pass gave that line a record from elsewhere, and this is the
-    // line's own.
-    for (const auto& [line, timing] : course.fitsOnTaggedLines) {
-        if (offCourse[line] && !suggested[timing] && !claimed[line]) {
-            suggestions.push_back({timing, static_cast<std::int64_t>(line) + 1, Confidence::kSure});
-            suggested[timing] = true;
-            claimed[line] = true;
         }
     }
     for (Gap& gap : betweenAdjacentTags) {
@@ -1006,6 +1079,19 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
             !lines[static_cast<std::size_t>(suggestion.line - 1)].time &&
             CrowdsATag(timings[suggestion.timing].hundredths, tagTimes)) {
             suggestion.confidence = Confidence::kMaybe;
+        }
+    }
+    // Two placed timings as close as that are as likely a line's record and
+    // a stray as two lines: neither is sure.
+    std::sort(suggestions.begin(), suggestions.end(),
+              [&](const PlacementSuggestion& a, const PlacementSuggestion& b) {
+                  return timings[a.timing].hundredths < timings[b.timing].hundredths;
+              });
+    for (std::size_t k = 1; k < suggestions.size(); ++k) {
+        if (timings[suggestions[k].timing].hundredths -
+                timings[suggestions[k - 1].timing].hundredths <
+            kCrowded) {
+            suggestions[k - 1].confidence = suggestions[k].confidence = Confidence::kMaybe;
         }
     }
     std::sort(suggestions.begin(), suggestions.end(),

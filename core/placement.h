@@ -49,8 +49,8 @@ std::vector<UnmatchedTiming> DistinctTimings(const UnmatchedList& unmatched);
 // position may: a tagged line whose tag came from another record (the timing
 // goes in front of it, beside that tag), or the one line a record carrying a
 // neighbour's letters can time. A timing that fits nothing gets no
-// suggestion; no two suggestions share a line. Suggestions come in the order
-// of `timings`.
+// suggestion; no two suggestions share a line, and no two placed less than a
+// second apart are sure. Suggestions come in the order of `timings`.
 std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
                                                    const std::vector<UnmatchedTiming>& timings);
 

@@ -166,6 +166,31 @@ TEST(PlacementTest, PlacesEachTimingOnTheLineItMostLikelyTimes) {
          u"[00:10.00]Morning light\r\nQuiet hour\r\n[00:20.00]Evening falls\r\n",
          {At(15, u"Zq")},
          {}},
+        {"the pass ran ahead by a repeat: the timings the song's course runs through go on "
+         "the tagged lines, not on the later copies",
+         // Lines 3 and 4 took the records of lines 6 and 7; their own
+         // records, and those of lines 2 and 5, come before line 3's time.
+         u"[00:10.00]Alpha\r\nQuiet hour\r\n[01:00.00]Now again\r\n[01:05.00]So far "
+         u"away\r\nLike burn\r\nNow again\r\nSo far away\r\n[01:10.00]If only\r\n",
+         {At(20, u"Qu"), At(30, u"No"), At(35, u"So"), At(40, u"Li")},
+         {"0:line 2 sure", "1:line 3 sure", "2:line 4 sure", "3:line 5 sure"}},
+        {"across tags the pass went astray on, a tagged line fitting as well makes a timing "
+         "only maybe",
+         // Strays crowd the gap before line 3, so its tag divides nothing;
+         // "Te" may be line 3's own record as well as line 5's.
+         u"[00:10.00]Alpha\r\nQuiet hour\r\n[00:40.00]Tell me now\r\nGolden sun\r\nTell me "
+         u"now\r\n[00:50.00]Evening\r\n",
+         {At(14, u"Xq"), At(17, u"Zq"), At(20, u"Te"), At(24, u"Wq")},
+         {"2:line 5 maybe"}},
+        {"two placed timings less than a second apart: neither is sure",
+         u"[00:10.00]Morning\r\nHarbour wall\r\nGolden sun\r\n[00:30.00]Evening\r\n",
+         {At(15, u"Ha"), At(15.5, u"Go")},
+         {"0:line 2 maybe", "1:line 3 maybe"}},
+        {"one line and one timing between two tags: a near fit is sure, whatever fits beyond "
+         "the tags",
+         u"[00:10.00]Morning\r\nOh-yeah we go\r\n[00:20.00]Evening falls\r\nYesterday\r\n",
+         {At(15, u"Ye")},
+         {"0:line 2 sure"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Said(SuggestPlacements(c.text, c.timings)), c.said) << c.what;
