@@ -111,9 +111,4 @@ bool LrcStartsTimed(std::u16string_view text, const LrcHeader& header) {
     return !header.Empty() || ReadPlayerTag(text).has_value();
 }
 
-std::optional<Message> ExportLrc(const SongState& state, const std::string& path,
-                                 const DocumentSettings& settings) {
-    return WriteExport(state, path, settings, ExportFormat::kLrc);
-}
-
 }  // namespace cantrel

@@ -36,9 +36,4 @@ std::optional<HeaderBreaker> FindHeaderBreaker(std::string_view value);
 // others refuse or play untimed a file whose first line is neither.
 bool LrcStartsTimed(std::u16string_view text, const LrcHeader& header);
 
-// Writes the text to `path`, replacing an existing file only once the new one
-// is complete.
-std::optional<Message> ExportLrc(const SongState& state, const std::string& path,
-                                 const DocumentSettings& settings);
-
 }  // namespace cantrel

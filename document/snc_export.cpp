@@ -139,9 +139,4 @@ bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string
     return true;
 }
 
-std::optional<Message> ExportSnc(const SongState& state, const std::string& path,
-                                 const DocumentSettings& settings) {
-    return WriteExport(state, path, settings, ExportFormat::kSnc);
-}
-
 }  // namespace cantrel

@@ -19,7 +19,4 @@ namespace cantrel {
 bool BuildSncBytes(std::u16string_view text, const TextCodec& codec, std::string& bytes,
                    std::string& error);
 
-std::optional<Message> ExportSnc(const SongState& state, const std::string& path,
-                                 const DocumentSettings& settings);
-
 }  // namespace cantrel

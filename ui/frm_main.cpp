@@ -28,11 +28,10 @@
 
 #include "core/line_walk.h"
 #include "core/time_tag.h"
-#include "document/lrc_export.h"
+#include "document/export_encoding.h"
 #include "document/lyrics_loading.h"
 #include "document/lyrics_text.h"
 #include "document/match_tags.h"
-#include "document/snc_export.h"
 #include "platform/common_controls.h"
 #include "platform/files.h"
 #include "platform/unicode_text.h"
@@ -492,8 +491,8 @@ void FrmMain::Export(const char* extension, const FileFilter& filter, const char
         return;
     }
     CurrentText();
-    const std::optional<Message> problem = snc ? ExportSnc(state_, *path, services_.settings)
-                                               : ExportLrc(state_, *path, services_.settings);
+    const std::optional<Message> problem = WriteExport(
+        state_, *path, services_.settings, snc ? ExportFormat::kSnc : ExportFormat::kLrc);
     Report(problem);
     if (!problem) {
         savedText_ = state_.LyricsText;  // exported counts as saved

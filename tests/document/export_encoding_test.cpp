@@ -11,11 +11,11 @@ namespace {
 
 class WriteExportTest : public testing::SongTest {};
 
-// What the window's exports write (ExportLrc and ExportSnc come here): the
-// text's bytes, or the whole sentence that refuses them and no file. That the
-// command line and the batch write the same bytes and refuse alike is
-// checked with all three front ends together, in
-// tests/ui/export_front_ends_test.cpp: the window cannot be linked here.
+// What the window's exports write: the text's bytes, or the whole sentence
+// that refuses them and no file. That the command line and the batch write
+// the same bytes and refuse alike is checked with all three front ends
+// together, in tests/ui/export_front_ends_test.cpp: the window cannot be
+// linked here.
 TEST_F(WriteExportTest, WritesTheTextOrRefusesWithoutAFile) {
     struct Case {
         const char* what;

@@ -1,4 +1,5 @@
 #include "document/snc_export.h"
+#include "document/export_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -93,12 +94,12 @@ TEST_F(SncExportTest, ReplacesALongerFileCompletely) {
     std::string target = folder_.Write("song.snc", std::string(4096, 'x'));
     SongState state;
     state.LyricsText = u"[00:00.00]Hi\r\n";
-    EXPECT_EQ(ExportSnc(state, target, Settings()), std::nullopt);
+    EXPECT_EQ(WriteExport(state, target, Settings(), ExportFormat::kSnc), std::nullopt);
     EXPECT_EQ(testing::ReadBytes(target), Entry("00000000", "Hi"));
 
     // A failed export says why and leaves the file alone.
     state.LyricsText = u"[00:00.00]\u0151\r\n";
-    std::optional<Message> message = ExportSnc(state, target, Settings());
+    std::optional<Message> message = WriteExport(state, target, Settings(), ExportFormat::kSnc);
     ASSERT_TRUE(message.has_value());
     EXPECT_EQ(message->title, "Error");
     EXPECT_EQ(testing::ReadBytes(target), Entry("00000000", "Hi"));
@@ -109,7 +110,7 @@ TEST_F(SncExportTest, Utf8LyricsGoOutAsUtf8BetweenTheSameMarkers) {
     state.LyricsAreUtf8 = true;
     state.LyricsText = u"[00:00.00]\u0151\r\n";
     std::string target = folder_.PathOf("song.snc");
-    EXPECT_EQ(ExportSnc(state, target, Settings()), std::nullopt);
+    EXPECT_EQ(WriteExport(state, target, Settings(), ExportFormat::kSnc), std::nullopt);
     EXPECT_EQ(testing::ReadBytes(target), Entry("00000000", "\xC5\x91"));
 }
 
