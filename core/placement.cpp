@@ -677,6 +677,32 @@ std::vector<PlacementSuggestion> PlaceSwappedPairs(std::u16string_view text,
 // How far from its line a record's borrowed letters are looked for.
 constexpr std::size_t kBorrowedLettersReach = 3;
 
+// Two tags whose lines in between would each get less than this (in
+// hundredths) on average: no song is sung that fast, so one of the two is on
+// the wrong line, most likely a record the pass took for a line far from its
+// own (a line that opens like it, many lines on).
+constexpr std::int64_t kShortestLineOnAverage = 80;
+
+// Marks as astray both tags of every two in a row that leave too little time
+// for the lines between them. Empty lines are not sung, and count for none.
+bool MarkSqueezedTags(const std::vector<Line>& lines, const std::vector<std::size_t>& tagged,
+                      std::vector<bool>& astray) {
+    bool any = false;
+    for (std::size_t k = 1; k < tagged.size(); ++k) {
+        const std::size_t from = tagged[k - 1];
+        const std::size_t to = tagged[k];
+        std::int64_t sung = 0;
+        for (std::size_t line = from + 1; line <= to; ++line) {
+            sung += lines[line].length > (lines[line].time ? kTimeTagLength : 0) ? 1 : 0;
+        }
+        if (sung >= 2 && *lines[to].time - *lines[from].time < sung * kShortestLineOnAverage) {
+            astray[from] = astray[to] = true;
+            any = true;
+        }
+    }
+    return any;
+}
+
 // A timing closer than this (in hundredths) to a tag crowds it: lines are
 // seldom sung less than a second apart, and the tag's record is the line's
 // own, so such a timing is more likely a stray, or a syllable within a line.
@@ -999,6 +1025,8 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
             }
         }
     }
+    // And so are two tags that squeeze the lines between them.
+    anyAstray = MarkSqueezedTags(lines, tagged, astray) || anyAstray;
     std::vector<std::size_t> trusted;
     for (std::size_t t : tagged) {
         if (!astray[t]) {

@@ -182,6 +182,17 @@ TEST(PlacementTest, PlacesEachTimingOnTheLineItMostLikelyTimes) {
          u"now\r\n[00:50.00]Evening\r\n",
          {At(14, u"Xq"), At(17, u"Zq"), At(20, u"Te"), At(24, u"Wq")},
          {"2:line 5 maybe"}},
+        {"a tag that leaves its lines too little time divides nothing",
+         // Five lines sung in two seconds: line 6 took a record from far on.
+         u"[00:10.00]Alpha\r\nMorning star\r\nEvening sky\r\nHarbour wall\r\nGolden "
+         u"sun\r\n[00:12.00]Silver moon\r\nQuiet hour\r\n[00:40.00]Final\r\n",
+         {At(25, u"Ha")},
+         {"0:line 4 sure"}},
+        {"... with time enough for them, it still does",
+         u"[00:10.00]Alpha\r\nMorning star\r\nEvening sky\r\nHarbour wall\r\nGolden "
+         u"sun\r\n[00:20.00]Silver moon\r\nQuiet hour\r\n[00:40.00]Final\r\n",
+         {At(25, u"Ha")},
+         {}},
         {"two placed timings less than a second apart: neither is sure",
          u"[00:10.00]Morning\r\nHarbour wall\r\nGolden sun\r\n[00:30.00]Evening\r\n",
          {At(15, u"Ha"), At(15.5, u"Go")},
