@@ -2,11 +2,16 @@
 // tags in odd places), again and again. The pass must always end, and where
 // no line starts with two tag-shaped prefixes and no line is empty, a second
 // pass over the first pass's result changes nothing. The result never
-// outgrows the text and one tag for each line.
+// outgrows the text and one tag for each line. The placement of timings
+// on that text keeps its promises whatever the timings: each timing once,
+// each line once, within the text, and no two sure ones within a second.
 #include <cstdint>
+#include <set>
+#include <vector>
 
 #include "core/kas_records.h"
 #include "core/matching_pass.h"
+#include "core/placement.h"
 #include "fuzz_checks.h"
 
 using namespace cantrel;
@@ -30,6 +35,42 @@ bool SecondPassMustAgree(std::u16string_view text) {
     }
     // A text ending in an empty line has CR LF CR LF at its end.
     return text.size() < 4 || text.substr(text.size() - 4) != u"\r\n\r\n";
+}
+
+// Timings made straight from the record bytes, so that any time and any
+// two characters reach the placement, close together or far apart.
+std::vector<UnmatchedTiming> TimingsOf(std::string_view kas) {
+    std::vector<UnmatchedTiming> timings;
+    for (std::size_t k = 0; k + 3 < kas.size(); k += 4) {
+        UnmatchedTiming timing;
+        timing.hundredths =
+            (static_cast<unsigned char>(kas[k]) << 8 | static_cast<unsigned char>(kas[k + 1])) * 7;
+        timing.syllable = fuzz::Latin1(kas.substr(k + 2, 2));
+        timings.push_back(std::move(timing));
+    }
+    return timings;
+}
+
+void CheckPlacements(std::u16string_view text, const std::vector<UnmatchedTiming>& timings) {
+    const std::vector<PlacementSuggestion> placed = SuggestPlacements(text, timings);
+    const std::size_t lineCount = fuzz::SplitCrLf(text).size();
+    std::set<std::int64_t> lines;
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+        const PlacementSuggestion& s = placed[k];
+        Require(s.timing < timings.size(), "a suggestion names a timing given");
+        Require(k == 0 || placed[k - 1].timing < s.timing,
+                "suggestions come in the timings' order, one each");
+        Require(s.line >= 1 && static_cast<std::size_t>(s.line) <= lineCount,
+                "a suggestion names a line of the text");
+        Require(lines.insert(s.line).second, "no two suggestions share a line");
+        for (std::size_t j = 0; j < k; ++j) {
+            const std::int64_t apart =
+                timings[s.timing].hundredths - timings[placed[j].timing].hundredths;
+            Require(s.confidence == Confidence::kMaybe ||
+                        placed[j].confidence == Confidence::kMaybe || apart >= 100 || apart <= -100,
+                    "no two sure suggestions lie within a second");
+        }
+    }
 }
 
 }  // namespace
@@ -66,5 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (SecondPassMustAgree(text)) {
         Require(second.text == first.text, "a second pass leaves the first pass's text alone");
     }
+    const std::vector<UnmatchedTiming> timings = TimingsOf(kas);
+    CheckPlacements(first.text, timings);
+    CheckPlacements(text, timings);
     return 0;
 }
