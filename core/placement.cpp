@@ -922,9 +922,9 @@ void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line
         // A near fit is common by chance (one letter of two): it is sure
         // only on a line where the timing's time puts it.
         // ... nor where a line beyond the gap's tags fits it exactly.
-        const int sureFrom =
-            gap.acrossTags || !plausible(i, j) || (exactElsewhere[gap.timings[i]] && !lone) ? kExact
-                                                                                            : kNear;
+        const bool exactOnly =
+            gap.acrossTags || !plausible(i, j) || (exactElsewhere[gap.timings[i]] && !lone);
+        const int sureFrom = exactOnly ? kExact : kNear;
         suggestion.confidence = f >= sureFrom && !rivals ? Confidence::kSure : Confidence::kMaybe;
         suggestions.push_back(suggestion);
         previous = j + 1;

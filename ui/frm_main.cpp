@@ -921,25 +921,16 @@ bool FrmMain::eventFilter(QObject* watched, QEvent* event) {
             text1_->redo();
             return true;
         }
-        if (watched == view_) {
-            if (key->matches(QKeySequence::Undo)) {
-                Undo();
-                return true;
+        if (watched == list1_ && enter) {
+            if (const QModelIndex item = list1_->currentIndex(); item.isValid()) {
+                PlaceItem(item.row());
             }
-            if (IsRedo(*key)) {
-                Redo();
-                return true;
-            }
+            return true;
         }
-        if (watched == list1_) {
-            if (enter) {
-                if (const QModelIndex item = list1_->currentIndex(); item.isValid()) {
-                    PlaceItem(item.row());
-                }
-                return true;
-            }
-            // A placement is undone where it was made, without a trip to the
-            // text box.
+        // The read-only view keeps the window's own history, and a placement
+        // is undone in the list where it was made, without a trip to the
+        // text box.
+        if (watched == view_ || watched == list1_) {
             if (key->matches(QKeySequence::Undo)) {
                 Undo();
                 return true;
