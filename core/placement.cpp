@@ -548,7 +548,8 @@ bool TagLooksBorrowed(const std::vector<Line>& lines, std::size_t line) {
 // record up. Nothing else is left for it, so it goes in front of the line,
 // beside the tag there: the user sees both and drops the wrong one. An
 // opening line counts only when its tag looks borrowed: after a tagged
-// line, a record that repeats its letters is as likely a stray.
+// line, a record that repeats its letters is as likely a stray, and so it is
+// after a line that has been given a record of its own.
 // A timing that fits instead the untagged line just before a borrowed tag
 // carries that line's syllable on this line's record: the two records
 // swapped their syllables, and its time says it times the line it follows.
@@ -562,7 +563,8 @@ void PlaceBesideTags(const Gap& gap, std::u16string_view text, const std::vector
     const auto fits = [&](const SyllableKey& syllable, std::size_t line) {
         return FitsExactly(syllable, TextOf(text, lines[line]));
     };
-    const bool borrowed = gap.opener && TagLooksBorrowed(lines, *gap.opener);
+    const bool borrowed =
+        gap.opener && TagLooksBorrowed(lines, *gap.opener) && !claimed[*gap.opener - 1];
     std::vector<std::size_t> onOpener;
     std::vector<std::size_t> onCloser;
     for (std::size_t timing : gap.timings) {
@@ -674,8 +676,11 @@ std::vector<PlacementSuggestion> PlaceSwappedPairs(std::u16string_view text,
     return placed;
 }
 
-// How far from its line a record's borrowed letters are looked for.
-constexpr std::size_t kBorrowedLettersReach = 3;
+// How far from its line a record's borrowed letters are looked for: a slip
+// onto a neighbour's letters is nearly always a line or two away, and each
+// line further lets in as many strays (which often carry a nearby line's
+// letters, and whose line's own record may be the one missing).
+constexpr std::size_t kBorrowedLettersReach = 2;
 
 // Two tags whose lines in between would each get less than this (in
 // hundredths) on average: no song is sung that fast, so one of the two is on
@@ -701,6 +706,29 @@ bool MarkSqueezedTags(const std::vector<Line>& lines, const std::vector<std::siz
         }
     }
     return any;
+}
+
+// Two records with a line's letters closer than this (in hundredths): one of
+// them is the line's, the other a stray tapped after it or the record of the
+// line's next copy, and the song's course, which takes whichever keeps it
+// rising, cannot tell which.
+constexpr std::int64_t kTwinRecords = 500;
+
+// Whether a timing other than `timing`, not placed yet, fits `lyric` exactly
+// within kTwinRecords of it. `byTime` holds every timing, by time.
+bool TwinNearby(std::size_t timing, std::u16string_view lyric,
+                const std::vector<UnmatchedTiming>& timings, const std::vector<std::size_t>& byTime,
+                const std::vector<bool>& suggested) {
+    const std::int64_t time = timings[timing].hundredths;
+    auto other = std::lower_bound(
+        byTime.begin(), byTime.end(), time - kTwinRecords + 1,
+        [&](std::size_t k, std::int64_t from) { return timings[k].hundredths < from; });
+    for (; other != byTime.end() && timings[*other].hundredths < time + kTwinRecords; ++other) {
+        if (*other != timing && !suggested[*other] && FitsExactly(KeyOf(timings[*other]), lyric)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A timing closer than this (in hundredths) to a tag crowds it: lines are
@@ -985,6 +1013,7 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
         return timings[a].hundredths < timings[b].hundredths;
     });
 
+    const std::vector<std::size_t> everyByTime = byTime;
     std::vector<Gap> gaps = GapsBetween(lines, tagged, timings, byTime);
     // Between adjacent tags, a timing is looked for beside them whether or
     // not they are trusted: a tag the pass put on the wrong line is what
@@ -1058,7 +1087,10 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     const std::size_t beforeCourse = suggestions.size();
     for (const auto& [line, timing] : course.fitsOnTaggedLines) {
         if (offCourse[line] && !suggested[timing] && !claimed[line]) {
-            suggestions.push_back({timing, static_cast<std::int64_t>(line) + 1, Confidence::kSure});
+            const bool twin =
+                TwinNearby(timing, TextOf(text, lines[line]), timings, everyByTime, suggested);
+            suggestions.push_back({timing, static_cast<std::int64_t>(line) + 1,
+                                   twin ? Confidence::kMaybe : Confidence::kSure});
             suggested[timing] = true;
             claimed[line] = true;
         }
@@ -1093,9 +1125,9 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
         std::erase_if(gap.timings, [&](std::size_t timing) { return suggested[timing]; });
         PlaceBesideTags(gap, text, lines, timings, claimed, suggestions);
     }
-    // A timing crowding a tag starts a line only maybe. Beside a tag it is
-    // left sure: there the crowding tag is likely a stray the pass took for
-    // the line, which is why its own record was left over.
+    // A timing crowding a tag starts a line only maybe, beside that tag as
+    // well: a stray tapped just after a line's record is as common there as
+    // a line's record just after a stray the pass took for it.
     std::vector<std::int64_t> tagTimes;
     tagTimes.reserve(tagged.size());
     for (std::size_t t : tagged) {
@@ -1104,7 +1136,6 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     std::sort(tagTimes.begin(), tagTimes.end());
     for (PlacementSuggestion& suggestion : suggestions) {
         if (suggestion.confidence == Confidence::kSure &&
-            !lines[static_cast<std::size_t>(suggestion.line - 1)].time &&
             CrowdsATag(timings[suggestion.timing].hundredths, tagTimes)) {
             suggestion.confidence = Confidence::kMaybe;
         }

@@ -197,6 +197,26 @@ TEST(PlacementTest, PlacesEachTimingOnTheLineItMostLikelyTimes) {
          u"[00:10.00]Morning\r\nHarbour wall\r\nGolden sun\r\n[00:30.00]Evening\r\n",
          {At(15, u"Ha"), At(15.5, u"Go")},
          {"0:line 2 maybe", "1:line 3 maybe"}},
+        {"a line given its own record lends the tag after it nothing: a record repeating that "
+         "tag's letters is left alone",
+         u"[00:05.00]Alpha\r\nQuiet hour\r\n[00:10.00]Morning light\r\n[00:20.00]Evening\r\n",
+         {At(7, u"Qu"), At(15, u"Mo")},
+         {"0:line 2 sure"}},
+        {"a record within a second of the tag it goes beside is only maybe",
+         u"[00:05.00]Alpha\r\nQuiet hour\r\n[00:10.00]Morning light\r\n[00:20.00]Evening\r\n",
+         {At(10.5, u"Mo")},
+         {"0:line 3 maybe"}},
+        {"two records with the letters of a tagged line off the course, seconds apart: the "
+         "one it runs through is only maybe",
+         u"[00:10.00]Alpha\r\nQuiet hour\r\n[00:40.00]Now again\r\nLike burn\r\nSo far "
+         u"away\r\nTell me\r\n[00:50.00]If only\r\n",
+         {At(29, u"No"), At(31, u"No"), At(34, u"So")},
+         {"1:line 3 maybe", "2:line 5 sure"}},
+        {"a tagged line's letters three lines from the one line left are too far to be a slip",
+         u"[00:05.00]Morning light\r\n[00:08.00]Alpha\r\n[00:10.00]Beta\r\nQuiet "
+         u"hour\r\n[00:20.00]Evening falls\r\n",
+         {At(15, u"Mo")},
+         {}},
         {"one line and one timing between two tags: a near fit is sure, whatever fits beyond "
          "the tags",
          u"[00:10.00]Morning\r\nOh-yeah we go\r\n[00:20.00]Evening falls\r\nYesterday\r\n",
