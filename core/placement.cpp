@@ -540,6 +540,43 @@ bool TagLooksBorrowed(const std::vector<Line>& lines, std::size_t line) {
     return !before.time || *before.time > *lines[line].time;
 }
 
+// Whether the tag of `line` may be the record of the line after it: that
+// line went untagged and no timing was placed on it, and a record with its
+// first two characters is one the matching pass would have taken for this
+// line (the same first two letters, or a word in this line starting so).
+bool TagLooksLent(std::u16string_view text, const std::vector<Line>& lines, std::size_t line,
+                  const std::vector<bool>& claimed) {
+    if (line + 1 >= lines.size() || lines[line + 1].time || claimed[line + 1]) {
+        return false;
+    }
+    const std::u16string_view next = TextOf(text, lines[line + 1]);
+    if (next.size() < 2) {
+        return false;
+    }
+    const std::u16string_view own = TextOf(text, lines[line]);
+    const LineKey ownKey = KeyOf(own);
+    const LineKey nextKey = KeyOf(next);
+    if (nextKey.letters[1] != 0 && ownKey.letters[0] == nextKey.letters[0] &&
+        ownKey.letters[1] == nextKey.letters[1]) {
+        return true;
+    }
+    const char16_t syllable[2] = {FoldCase(next[0]), FoldCase(next[1])};
+    for (std::size_t k = 0; k + 2 < own.size(); ++k) {
+        if (own[k] != u' ') {
+            continue;
+        }
+        std::size_t at = k + 1;
+        if (own[at] == u'\'' || own[at] == u'`') {
+            ++at;
+        }
+        if (at + 1 < own.size() && FoldCase(own[at]) == syllable[0] &&
+            FoldCase(own[at + 1]) == syllable[1]) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A gap between two adjacent tagged lines, where no untagged line offers
 // anything. A timing there that fits one of the two exactly is, nearly
 // always, that line's own record, and the line's tag came from elsewhere:
@@ -549,7 +586,9 @@ bool TagLooksBorrowed(const std::vector<Line>& lines, std::size_t line) {
 // beside the tag there: the user sees both and drops the wrong one. An
 // opening line counts only when its tag looks borrowed: after a tagged
 // line, a record that repeats its letters is as likely a stray, and so it is
-// after a line that has been given a record of its own.
+// after a line that has been given a record of its own. Where the closing
+// line's tag looks lent (see TagLooksLent), a near fit goes there too: the
+// record the pass read past is the one left over, typo and all.
 // A timing that fits instead the untagged line just before a borrowed tag
 // carries that line's syllable on this line's record: the two records
 // swapped their syllables, and its time says it times the line it follows.
@@ -565,11 +604,15 @@ void PlaceBesideTags(const Gap& gap, std::u16string_view text, const std::vector
     };
     const bool borrowed =
         gap.opener && TagLooksBorrowed(lines, *gap.opener) && !claimed[*gap.opener - 1];
+    const bool closerLent = gap.closer && TagLooksLent(text, lines, *gap.closer, claimed);
     std::vector<std::size_t> onOpener;
     std::vector<std::size_t> onCloser;
     for (std::size_t timing : gap.timings) {
         const SyllableKey syllable = KeyOf(timings[timing]);
-        const bool closer = gap.closer && fits(syllable, *gap.closer);
+        const bool closer =
+            gap.closer &&
+            (fits(syllable, *gap.closer) ||
+             (closerLent && FitOf(syllable, KeyOf(TextOf(text, lines[*gap.closer]))) >= kNear));
         bool opener = false;
         if (borrowed) {
             const std::size_t line = *gap.opener;
@@ -948,10 +991,11 @@ void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line
         suggestion.timing = gap.timings[i];
         suggestion.line = static_cast<std::int64_t>(gap.lines[j]) + 1;
         // A near fit is common by chance (one letter of two): it is sure
-        // only on a line where the timing's time puts it.
+        // only on a line where the timing's time puts it, or the one line
+        // the timings placed around it leave it.
         // ... nor where a line beyond the gap's tags fits it exactly.
-        const bool exactOnly =
-            gap.acrossTags || !plausible(i, j) || (exactElsewhere[gap.timings[i]] && !lone);
+        const bool exactOnly = gap.acrossTags || (!plausible(i, j) && reachEnd - previous > 1) ||
+                               (exactElsewhere[gap.timings[i]] && !lone);
         const int sureFrom = exactOnly ? kExact : kNear;
         suggestion.confidence = f >= sureFrom && !rivals ? Confidence::kSure : Confidence::kMaybe;
         suggestions.push_back(suggestion);
