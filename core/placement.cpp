@@ -40,13 +40,21 @@ constexpr std::size_t kStraysAGap = 1;
 constexpr double kPlausibleDistance = 1.0;
 
 // How far beyond its gap a timing's line is looked for, and how many timings
-// must contradict a tag before it is taken for one on the wrong line.
-constexpr std::size_t kLookAround = 12;
+// must contradict a tag before it is taken for one on the wrong line. Where
+// the matching pass runs ahead, it is most often by a chorus and a verse, to
+// the next copy of the chorus: some twenty lines, which twelve fell short of.
+constexpr std::size_t kLookAround = 20;
 constexpr std::uint8_t kContradictions = 3;
 
 // A letter as the fit compares it: case and accents aside. Zero for what is
 // no letter or digit (blanks, punctuation, quotes), which is skipped.
 char16_t Folded(char16_t c) {
+    if (c < 0x80) {  // most lyrics are plain ASCII: the tables are spared
+        if (c >= u'A' && c <= u'Z') {
+            return static_cast<char16_t>(c - u'A' + u'a');
+        }
+        return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : 0;
+    }
     if (!IsLetterOrDigit(c)) {
         return 0;
     }
@@ -159,36 +167,48 @@ int FitOf(const SyllableKey& syllable, const LineKey& line) {
     return startsAWord && syllable.letterCount == 1 ? kLoose : kNoFit;
 }
 
-// A line of the song, kept small: a song may have millions. Its number is
-// its index plus one.
-// The exact fit alone, which needs only the line's start: FitOf would read
-// its words too.
-bool FitsExactly(const SyllableKey& syllable, std::u16string_view line) {
-    char16_t chars[2] = {0, 0};
-    for (std::size_t k = 0; k < 2 && k < line.size(); ++k) {
-        chars[k] = FoldedCharacter(line[k]);
-    }
-    if (syllable.chars[0] != 0 && syllable.chars[0] == chars[0] && syllable.chars[1] == chars[1]) {
-        return true;
-    }
-    if (syllable.letterCount < 2) {
-        return false;
-    }
-    std::size_t found = 0;
-    for (std::size_t k = 0; k < line.size() && found < 2; ++k) {
-        if (const char16_t folded = Folded(line[k]); folded != 0) {
-            if (folded != syllable.letters[found]) {
-                return false;
-            }
-            ++found;
-        }
-    }
-    return found == 2;
+// A pair of characters in 32 bits.
+std::uint32_t Pack(const char16_t (&pair)[2]) {
+    return std::uint32_t{pair[0]} << 16 | pair[1];
 }
 
+// What an exact fit reads of a lyric: its first two characters, and its
+// first two letters (none when it has fewer), each pair packed. It is read
+// once a line: the exact fit is asked of each line many times, for every
+// timing whose reach takes it in.
+struct Opening {
+    std::uint32_t chars = 0;
+    std::uint32_t letters = 0;
+};
+
+Opening OpeningOf(std::u16string_view lyric) {
+    char16_t chars[2] = {0, 0};
+    for (std::size_t k = 0; k < 2 && k < lyric.size(); ++k) {
+        chars[k] = FoldedCharacter(lyric[k]);
+    }
+    char16_t letters[2] = {0, 0};
+    std::size_t found = 0;
+    for (std::size_t k = 0; k < lyric.size() && found < 2; ++k) {
+        if (const char16_t folded = Folded(lyric[k]); folded != 0) {
+            letters[found++] = folded;
+        }
+    }
+    return {Pack(chars), found == 2 ? Pack(letters) : 0};
+}
+
+// The line's first two characters, or its first two letters. A letter is
+// never zero, so a pair of letters never meets a lyric with fewer.
+bool FitsExactly(const SyllableKey& syllable, const Opening& opening) {
+    return (syllable.chars[0] != 0 && Pack(syllable.chars) == opening.chars) ||
+           (syllable.letterCount == 2 && Pack(syllable.letters) == opening.letters);
+}
+
+// A line of the song, kept small: a song may have millions. Its number is
+// its index plus one.
 struct Line {
     std::uint32_t start = 0;  // in the text; lyrics are at most a few megabytes
     std::uint32_t length = 0;
+    Opening opening;  // of its lyric, after its tag
     // In hundredths, for a tagged line: read as an optional, in eight bytes
     // rather than an optional's sixteen.
     class Time {
@@ -206,6 +226,12 @@ struct Line {
         std::int64_t value_ = kNone;
     } time;
 };
+
+// A line's lyric: a tagged line's text after its tag.
+std::u16string_view TextOf(std::u16string_view text, const Line& line) {
+    const std::u16string_view whole = text.substr(line.start, line.length);
+    return line.time ? whole.substr(kTimeTagLength) : whole;
+}
 
 // For each of the tagged lines `tagged` (in line order), the highest tag
 // time up to it: the tags mostly rise, and where they fall back (records out
@@ -300,8 +326,7 @@ struct Evidence {
     std::vector<bool> exactElsewhere;
 };
 
-Evidence ContradictedTags(std::u16string_view text, const std::vector<Line>& lines,
-                          const std::vector<std::size_t>& tagged,
+Evidence ContradictedTags(const std::vector<Line>& lines, const std::vector<std::size_t>& tagged,
                           const std::vector<UnmatchedTiming>& timings) {
     Evidence evidence;
     std::vector<std::uint8_t>& contradicted = evidence.contradicted;
@@ -309,8 +334,7 @@ Evidence ContradictedTags(std::u16string_view text, const std::vector<Line>& lin
     evidence.exactElsewhere.assign(timings.size(), false);
     const std::vector<std::int64_t> highest = HighestTimesSoFar(lines, tagged);
     auto fitsExactly = [&](const SyllableKey& syllable, std::size_t line) {
-        return !lines[line].time &&
-               FitsExactly(syllable, text.substr(lines[line].start, lines[line].length));
+        return !lines[line].time && FitsExactly(syllable, lines[line].opening);
     };
     for (std::size_t index = 0; index < timings.size(); ++index) {
         const UnmatchedTiming& timing = timings[index];
@@ -373,12 +397,6 @@ constexpr double kTagWeight = 1.0;
 constexpr double kFitWeight = 0.9;
 constexpr std::uint32_t kTag = std::numeric_limits<std::uint32_t>::max();
 
-// A line's lyric: a tagged line's text after its tag.
-std::u16string_view TextOf(std::u16string_view text, const Line& line) {
-    const std::u16string_view whole = text.substr(line.start, line.length);
-    return line.time ? whole.substr(kTimeTagLength) : whole;
-}
-
 // The course: which tags lie off it, and the timings it runs through on
 // tagged lines (a line and a timing that fits it exactly), which are those
 // lines' own records where their tags are off it.
@@ -394,8 +412,7 @@ struct Course {
     }
 };
 
-Course TagsOffCourse(std::u16string_view text, const std::vector<Line>& lines,
-                     const std::vector<std::size_t>& tagged,
+Course TagsOffCourse(const std::vector<Line>& lines, const std::vector<std::size_t>& tagged,
                      const std::vector<UnmatchedTiming>& timings) {
     // Sixteen bytes: a song with strays everywhere has a point for most lines.
     struct Point {
@@ -421,7 +438,7 @@ Course TagsOffCourse(std::u16string_view text, const std::vector<Line>& lines,
         for (std::size_t line = from; line < to; ++line) {
             // A tagged line counts too: a timing that fits it exactly speaks
             // against its tag, though it cannot take the line.
-            if (FitsExactly(syllable, TextOf(text, lines[line]))) {
+            if (FitsExactly(syllable, lines[line].opening)) {
                 points.push_back({static_cast<std::uint32_t>(line),
                                   static_cast<std::uint32_t>(index), timing.hundredths});
             }
@@ -600,7 +617,7 @@ void PlaceBesideTags(const Gap& gap, std::u16string_view text, const std::vector
         return;
     }
     const auto fits = [&](const SyllableKey& syllable, std::size_t line) {
-        return FitsExactly(syllable, TextOf(text, lines[line]));
+        return FitsExactly(syllable, lines[line].opening);
     };
     const bool borrowed =
         gap.opener && TagLooksBorrowed(lines, *gap.opener) && !claimed[*gap.opener - 1];
@@ -646,8 +663,7 @@ void PlaceBesideTags(const Gap& gap, std::u16string_view text, const std::vector
 // there may fit either line: in a chorus sung again, the earlier timing is
 // rather a line of the copy before, and a third timing for one of the lines
 // makes the crossing a stray's doing.
-std::vector<PlacementSuggestion> PlaceSwappedPairs(std::u16string_view text,
-                                                   const std::vector<Line>& lines,
+std::vector<PlacementSuggestion> PlaceSwappedPairs(const std::vector<Line>& lines,
                                                    const std::vector<std::size_t>& dividers,
                                                    const std::vector<UnmatchedTiming>& timings,
                                                    const std::vector<std::size_t>& byTime) {
@@ -658,7 +674,7 @@ std::vector<PlacementSuggestion> PlaceSwappedPairs(std::u16string_view text,
                                         highest.begin());
     };
     auto fits = [&](const SyllableKey& syllable, std::size_t line) {
-        return FitsExactly(syllable, TextOf(text, lines[line]));
+        return FitsExactly(syllable, lines[line].opening);
     };
     std::size_t currentGap = dividers.size() + 1;
     std::size_t gapBegin = 0;   // where the current gap's timings begin in byTime
@@ -757,9 +773,9 @@ bool MarkSqueezedTags(const std::vector<Line>& lines, const std::vector<std::siz
 // rising, cannot tell which.
 constexpr std::int64_t kTwinRecords = 500;
 
-// Whether a timing other than `timing`, not placed yet, fits `lyric` exactly
+// Whether a timing other than `timing`, not placed yet, fits `opening` exactly
 // within kTwinRecords of it. `byTime` holds every timing, by time.
-bool TwinNearby(std::size_t timing, std::u16string_view lyric,
+bool TwinNearby(std::size_t timing, const Opening& opening,
                 const std::vector<UnmatchedTiming>& timings, const std::vector<std::size_t>& byTime,
                 const std::vector<bool>& suggested) {
     const std::int64_t time = timings[timing].hundredths;
@@ -767,7 +783,8 @@ bool TwinNearby(std::size_t timing, std::u16string_view lyric,
         byTime.begin(), byTime.end(), time - kTwinRecords + 1,
         [&](std::size_t k, std::int64_t from) { return timings[k].hundredths < from; });
     for (; other != byTime.end() && timings[*other].hundredths < time + kTwinRecords; ++other) {
-        if (*other != timing && !suggested[*other] && FitsExactly(KeyOf(timings[*other]), lyric)) {
+        if (*other != timing && !suggested[*other] &&
+            FitsExactly(KeyOf(timings[*other]), opening)) {
             return true;
         }
     }
@@ -791,8 +808,7 @@ bool CrowdsATag(std::int64_t time, const std::vector<std::int64_t>& tagTimes) {
 // That neighbour has its own tag, so the record can time nothing but the
 // one line left. A record that also fits an untagged line close by may be
 // that line's, and is left alone.
-std::optional<PlacementSuggestion> PlaceByPosition(const Gap& gap, std::u16string_view text,
-                                                   const std::vector<Line>& lines,
+std::optional<PlacementSuggestion> PlaceByPosition(const Gap& gap, const std::vector<Line>& lines,
                                                    const std::vector<UnmatchedTiming>& timings) {
     if (gap.acrossTags || gap.lines.size() != 1 || gap.timings.size() != 1 || !gap.opener ||
         !gap.closer) {
@@ -805,7 +821,7 @@ std::optional<PlacementSuggestion> PlaceByPosition(const Gap& gap, std::u16strin
     const std::size_t from = line > kBorrowedLettersReach ? line - kBorrowedLettersReach : 0;
     const std::size_t to = std::min(lines.size(), line + kBorrowedLettersReach + 1);
     for (std::size_t k = from; k < to; ++k) {
-        if (k != line && FitsExactly(syllable, TextOf(text, lines[k]))) {
+        if (k != line && FitsExactly(syllable, lines[k].opening)) {
             // The closing line fitting is that line's own record, before a
             // tag it borrowed from further on, as likely as a slip.
             (lines[k].time && k != line + 1 ? tagged : untagged) = true;
@@ -824,15 +840,14 @@ std::optional<PlacementSuggestion> PlaceByPosition(const Gap& gap, std::u16strin
 // looked up rather than compared with each of them.
 class ExactFitsOfTags {
   public:
-    void Collect(const Gap& gap, std::u16string_view text, const std::vector<Line>& lines) {
+    void Collect(const Gap& gap, const std::vector<Line>& lines) {
         keys_.clear();
         const std::size_t first = gap.opener ? *gap.opener + 1 : 0;
         const std::size_t last = gap.closer ? *gap.closer : lines.size();
         for (std::size_t k = first; k < last; ++k) {
             if (lines[k].time) {
-                const LineKey key = KeyOf(TextOf(text, lines[k]));
-                keys_.push_back(Pack(key.chars));
-                keys_.push_back(Pack(key.letters));
+                keys_.push_back(lines[k].opening.chars);
+                keys_.push_back(lines[k].opening.letters);
             }
         }
         std::sort(keys_.begin(), keys_.end());
@@ -848,9 +863,6 @@ class ExactFitsOfTags {
     }
 
   private:
-    static std::uint32_t Pack(const char16_t (&pair)[2]) {
-        return std::uint32_t{pair[0]} << 16 | pair[1];
-    }
     std::vector<std::uint32_t> keys_;
 };
 
@@ -948,7 +960,7 @@ void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line
     }
 
     if (gap.acrossTags) {
-        scratch.tagsInside.Collect(gap, text, lines);
+        scratch.tagsInside.Collect(gap, lines);
     }
     // One timing and one line between two trusted tags: the line's record,
     // whatever lines beyond the tags its letters fit as well.
@@ -1040,13 +1052,14 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     LineWalk walk(text, LineEnds::kCrLf);
     while (!walk.AtEnd()) {
         const WalkedLine walked = walk.Next();
-        Line line{static_cast<std::uint32_t>(walked.start),
-                  static_cast<std::uint32_t>(walked.text.size()),
-                  {}};
+        Line line;
+        line.start = static_cast<std::uint32_t>(walked.start);
+        line.length = static_cast<std::uint32_t>(walked.text.size());
         if (const std::optional<TagTime> tag = ReadWellFormedTag(walked.text)) {
             line.time = HundredthsOf(*tag);
             tagged.push_back(lines.size());
         }
+        line.opening = OpeningOf(TextOf(text, line));
         lines.push_back(line);
     }
     std::vector<std::size_t> byTime(timings.size());
@@ -1077,9 +1090,9 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     std::vector<bool> astray(lines.size(), false);
     bool anyAstray = false;
     // So is a tag that several timings contradict.
-    const Evidence evidence = ContradictedTags(text, lines, tagged, timings);
+    const Evidence evidence = ContradictedTags(lines, tagged, timings);
     const std::vector<std::uint8_t>& contradicted = evidence.contradicted;
-    const Course course = TagsOffCourse(text, lines, tagged, timings);
+    const Course course = TagsOffCourse(lines, tagged, timings);
     const std::vector<bool>& offCourse = course.off;
     for (std::size_t t : tagged) {
         if (offCourse[t] || contradicted[t] >= kContradictions) {
@@ -1108,7 +1121,7 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     }
     // Swapped pairs before the letters, which would mislead the rest.
     std::vector<PlacementSuggestion> suggestions =
-        PlaceSwappedPairs(text, lines, trusted, timings, byTime);
+        PlaceSwappedPairs(lines, trusted, timings, byTime);
     std::vector<bool> claimed(lines.size(), false);
     std::vector<bool> suggested(timings.size(), false);
     const auto markPlaced = [&](std::size_t from) {
@@ -1132,7 +1145,7 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     for (const auto& [line, timing] : course.fitsOnTaggedLines) {
         if (offCourse[line] && !suggested[timing] && !claimed[line]) {
             const bool twin =
-                TwinNearby(timing, TextOf(text, lines[line]), timings, everyByTime, suggested);
+                TwinNearby(timing, lines[line].opening, timings, everyByTime, suggested);
             suggestions.push_back({timing, static_cast<std::int64_t>(line) + 1,
                                    twin ? Confidence::kMaybe : Confidence::kSure});
             suggested[timing] = true;
@@ -1156,8 +1169,7 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
     // a record carrying a neighbour's letters.
     for (const Gap& gap : gaps) {
         if (gap.timings.size() == 1 && !suggested[gap.timings.front()]) {
-            const std::optional<PlacementSuggestion> placed =
-                PlaceByPosition(gap, text, lines, timings);
+            const std::optional<PlacementSuggestion> placed = PlaceByPosition(gap, lines, timings);
             if (placed && !claimed[static_cast<std::size_t>(placed->line - 1)]) {
                 suggestions.push_back(*placed);
                 suggested[placed->timing] = true;
