@@ -154,18 +154,19 @@ class PlacementWindowTest : public QObject {
         QCOMPARE(ListItems(), kUnmatched);
     }
 
-    // A timing whose line holds a tag from another record goes beside that
-    // tag: the tip names the line by its words, and placing keeps both tags.
+    // A timing whose line holds a tag from another record (a later one)
+    // goes beside that tag: the tip names the line by its words, and placing
+    // keeps both tags.
     void aLineTaggedFromAnotherRecordTakesItsOwnBesideIt() {
         QTextCursor cursor(text_->document());
         cursor.movePosition(QTextCursor::NextBlock, QTextCursor::MoveAnchor, 6);
-        cursor.insertText(QStringLiteral("[00:07.50]"));
+        cursor.insertText(QStringLiteral("[00:09.50]"));
         QCOMPARE(TipOf("[00:07.00]\u00C9l"),
                  QStringLiteral("Line 7: \u00C9lan <b>vital</b> (sure)"));
         const std::u16string before = window_->CurrentText();
         DoubleClick(Item("[00:07.00]\u00C9l"));
         QCOMPARE(LineOf(window_->CurrentText(), 7),
-                 QStringLiteral("[00:07.00][00:07.50]\u00C9lan <b>vital</b>"));
+                 QStringLiteral("[00:07.00][00:09.50]\u00C9lan <b>vital</b>"));
         QCOMPARE(window_->CurrentText(), WithTag(before, 7, QStringLiteral("[00:07.00]")));
     }
 
