@@ -134,7 +134,12 @@ bool LineMatches(WorkText& text, std::size_t& start, std::u16string_view s) {
         }
     }
 
-    // Otherwise the syllable may start a later word: " s", " 's" or " `s".
+    return SyllableStartsALaterWord(line, s);
+}
+
+}  // namespace
+
+bool SyllableStartsALaterWord(std::u16string_view line, std::u16string_view s) {
     for (std::size_t k = FindUnit(line, u' '); k != kNotFound; k = FindUnit(line, u' ', k + 1)) {
         if (EqualIgnoringCase(line, k + 1, s)) {
             return true;
@@ -146,8 +151,6 @@ bool LineMatches(WorkText& text, std::size_t& start, std::u16string_view s) {
     }
     return false;
 }
-
-}  // namespace
 
 MatchOutcome RunMatchingPass(std::u16string lyrics, KasRecordSource& records,
                              const SyllableDecoder& decodeSyllable) {

@@ -27,6 +27,11 @@ struct MatchOutcome {
 //
 // It reads the text once from front to back and writes the result as it goes,
 // so its cost grows linearly with the text and the records.
+// Whether `s` starts a word after the first of `line`, as the pass reads a
+// line whose key is not `s`: after a blank, or a blank and an apostrophe or
+// a backquote, case aside.
+bool SyllableStartsALaterWord(std::u16string_view line, std::u16string_view s);
+
 MatchOutcome RunMatchingPass(std::u16string text, KasRecordSource& records,
                              const SyllableDecoder& decodeSyllable);
 

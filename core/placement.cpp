@@ -6,6 +6,7 @@
 
 #include "core/case_fold.h"
 #include "core/line_walk.h"
+#include "core/matching_pass.h"
 #include "core/time_tag.h"
 
 namespace cantrel {
@@ -570,28 +571,9 @@ bool TagLooksLent(std::u16string_view text, const std::vector<Line>& lines, std:
     if (next.size() < 2) {
         return false;
     }
-    const std::u16string_view own = TextOf(text, lines[line]);
-    const LineKey ownKey = KeyOf(own);
-    const LineKey nextKey = KeyOf(next);
-    if (nextKey.letters[1] != 0 && ownKey.letters[0] == nextKey.letters[0] &&
-        ownKey.letters[1] == nextKey.letters[1]) {
-        return true;
-    }
-    const char16_t syllable[2] = {FoldCase(next[0]), FoldCase(next[1])};
-    for (std::size_t k = 0; k + 2 < own.size(); ++k) {
-        if (own[k] != u' ') {
-            continue;
-        }
-        std::size_t at = k + 1;
-        if (own[at] == u'\'' || own[at] == u'`') {
-            ++at;
-        }
-        if (at + 1 < own.size() && FoldCase(own[at]) == syllable[0] &&
-            FoldCase(own[at + 1]) == syllable[1]) {
-            return true;
-        }
-    }
-    return false;
+    const std::uint32_t letters = lines[line + 1].opening.letters;
+    return (letters != 0 && letters == lines[line].opening.letters) ||
+           SyllableStartsALaterWord(TextOf(text, lines[line]), next.substr(0, 2));
 }
 
 // A gap between two adjacent tagged lines, where no untagged line offers
