@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include "core/case_fold.h"
 #include "core/line_walk.h"
@@ -636,6 +637,78 @@ void PlaceBesideTags(const Gap& gap, std::u16string_view text, const std::vector
     }
 }
 
+// A gap whose every line took a timing, and a timing left over that fits
+// none of them but fits exactly the untagged line just before the gap's
+// opening tag, and comes before the gap's other timings: that line and the
+// opening one swapped their records' syllables. The pass took the line
+// before's record, which carries the opening line's letters, for the opening
+// line, and left the opening line's own record over, carrying the line
+// before's letters at the opening line's time. It goes beside the opening
+// tag. The mirror case at the closing tag (a timing after the rest that fits
+// the untagged line just after it) is only maybe: a closing tag is as often
+// the record of a line further on that carries the closing line's letters,
+// and then the timing is the next line's own.
+void PlaceSwappedAtGapEnds(const Gap& gap, const std::vector<Line>& lines,
+                           const std::vector<UnmatchedTiming>& timings,
+                           const std::vector<bool>& suggested, std::vector<bool>& claimed,
+                           std::vector<PlacementSuggestion>& suggestions) {
+    if (gap.acrossTags || gap.lines.empty() ||
+        !std::all_of(gap.lines.begin(), gap.lines.end(),
+                     [&](std::size_t line) { return claimed[line]; })) {
+        return;
+    }
+    std::int64_t firstPlaced = std::numeric_limits<std::int64_t>::max();
+    std::int64_t lastPlaced = std::numeric_limits<std::int64_t>::min();
+    for (std::size_t timing : gap.timings) {
+        if (suggested[timing]) {
+            firstPlaced = std::min(firstPlaced, timings[timing].hundredths);
+            lastPlaced = std::max(lastPlaced, timings[timing].hundredths);
+        }
+    }
+    // The free untagged line just beyond an end of the gap, if there is one.
+    const auto freeLine = [&](std::optional<std::size_t> line) -> std::optional<std::size_t> {
+        if (!line || *line >= lines.size() || lines[*line].time || claimed[*line]) {
+            return std::nullopt;
+        }
+        return line;
+    };
+    const std::optional<std::size_t> beforeOpener =
+        gap.opener && *gap.opener > 0 ? freeLine(*gap.opener - 1) : std::nullopt;
+    const std::optional<std::size_t> afterCloser =
+        gap.closer ? freeLine(*gap.closer + 1) : std::nullopt;
+    std::vector<std::size_t> onOpener;
+    std::vector<std::size_t> onCloser;
+    for (std::size_t timing : gap.timings) {
+        if (suggested[timing]) {
+            continue;
+        }
+        const SyllableKey syllable = KeyOf(timings[timing]);
+        const std::int64_t time = timings[timing].hundredths;
+        if (std::any_of(gap.lines.begin(), gap.lines.end(), [&](std::size_t line) {
+                return FitsExactly(syllable, lines[line].opening);
+            })) {
+            continue;
+        }
+        if (beforeOpener && time < firstPlaced &&
+            FitsExactly(syllable, lines[*beforeOpener].opening)) {
+            onOpener.push_back(timing);
+        }
+        if (afterCloser && time > lastPlaced &&
+            FitsExactly(syllable, lines[*afterCloser].opening)) {
+            onCloser.push_back(timing);
+        }
+    }
+    for (const auto& [fitting, line, confidence] :
+         {std::tuple{&onOpener, gap.opener, Confidence::kSure},
+          std::tuple{&onCloser, gap.closer, Confidence::kMaybe}}) {
+        if (fitting->size() == 1 && !claimed[*line]) {
+            claimed[*line] = true;
+            suggestions.push_back(
+                {fitting->front(), static_cast<std::int64_t>(*line) + 1, confidence});
+        }
+    }
+}
+
 // Two records in a row that swapped their syllables: the earlier timing
 // fits the second of two adjacent untagged lines, the later one the first.
 // Placed by letters, one would land on the other's line and the other would
@@ -1159,6 +1232,11 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
             }
         }
     }
+    const std::size_t beforeSwaps = suggestions.size();
+    for (const Gap& gap : gaps) {
+        PlaceSwappedAtGapEnds(gap, lines, timings, suggested, claimed, suggestions);
+    }
+    markPlaced(beforeSwaps);
     for (Gap& gap : betweenAdjacentTags) {
         std::erase_if(gap.timings, [&](std::size_t timing) { return suggested[timing]; });
         PlaceBesideTags(gap, text, lines, timings, claimed, suggestions);

@@ -132,6 +132,21 @@ TEST(PlacementTest, PlacesEachTimingOnTheLineItMostLikelyTimes) {
          u"[00:05.00]Alpha\r\nQuiet hour\r\n[00:10.00]Morning light\r\n[00:20.00]Evening\r\n",
          {At(15, u"Qu")},
          {"0:line 3 sure"}},
+        {"... also when the gap after that tag has lines, each of them timed",
+         u"[00:05.00]Alpha\r\nQuiet hour\r\n[00:10.00]Morning light\r\nHarbour "
+         u"wall\r\n[00:30.00]Evening\r\n",
+         {At(15, u"Qu"), At(22, u"Ha")},
+         {"0:line 3 sure", "1:line 4 sure"}},
+        {"... not when a line of that gap is left untimed: the timing may be its own",
+         u"[00:05.00]Alpha\r\nQuiet hour\r\n[00:10.00]Morning light\r\nHarbour "
+         u"wall\r\n[00:30.00]Evening\r\n",
+         {At(15, u"Qu")},
+         {}},
+        {"... and beside a closing tag, with the untagged line after it, only maybe",
+         u"[00:05.00]Alpha\r\nHarbour wall\r\n[00:20.00]Morning light\r\nQuiet "
+         u"hour\r\n[00:30.00]Evening\r\n",
+         {At(8, u"Ha"), At(15, u"Qu")},
+         {"0:line 2 sure", "1:line 3 maybe"}},
         {"... but not when the line before has its own timing",
          u"[00:05.00]Alpha\r\nQuiet hour\r\n[00:10.00]Morning light\r\n[00:20.00]Evening\r\n",
          {At(7, u"Qu"), At(15, u"Qu")},
