@@ -577,84 +577,35 @@ bool TagLooksLent(std::u16string_view text, const std::vector<Line>& lines, std:
            SyllableStartsALaterWord(TextOf(text, lines[line]), next.substr(0, 2));
 }
 
-// A gap between two adjacent tagged lines, where no untagged line offers
-// anything. A timing there that fits one of the two exactly is, nearly
-// always, that line's own record, and the line's tag came from elsewhere:
-// the pass took the line before's record, or a stray, for the opening line
-// (or a later record for the closing one), and so gave the line's own
-// record up. Nothing else is left for it, so it goes in front of the line,
-// beside the tag there: the user sees both and drops the wrong one. An
-// opening line counts only when its tag looks borrowed: after a tagged
-// line, a record that repeats its letters is as likely a stray, and so it is
-// after a line that has been given a record of its own. Where the closing
-// line's tag looks lent (see TagLooksLent), a near fit goes there too: the
-// record the pass read past is the one left over, typo and all.
+// A gap between two tagged lines where no untagged line offers anything: it
+// has none, or each of its lines took a timing already. A timing left over
+// that fits one of the two tagged lines exactly is, nearly always, that
+// line's own record, and the line's tag came from elsewhere: the pass took
+// the line before's record, or a stray, for the opening line (or a later
+// record for the closing one), and so gave the line's own record up.
+// Nothing else is left for it, so it goes in front of the line, beside the
+// tag there: the user sees both and drops the wrong one. It must come before
+// the gap's placed timings to time the opening line, after them to time the
+// closing one. An opening line counts only when its tag looks borrowed:
+// after a tagged line, a record that repeats its letters is as likely a
+// stray, and so it is after a line that has been given a record of its own.
+// Where the closing line's tag looks lent (see TagLooksLent), a near fit
+// goes there too: the record the pass read past is the one left over, typo
+// and all.
 // A timing that fits instead the untagged line just before a borrowed tag
 // carries that line's syllable on this line's record: the two records
 // swapped their syllables, and its time says it times the line it follows.
+// The mirror case, a timing that fits the free untagged line just after the
+// closing tag, is only maybe: a closing tag is as often the record of a line
+// further on that carries the closing line's letters, and then the timing
+// is the next line's own.
 // Each is sure only when no other timing of the gap claims the same line.
 void PlaceBesideTags(const Gap& gap, std::u16string_view text, const std::vector<Line>& lines,
-                     const std::vector<UnmatchedTiming>& timings, std::vector<bool>& claimed,
+                     const std::vector<UnmatchedTiming>& timings,
+                     const std::vector<bool>& suggested, std::vector<bool>& claimed,
                      std::vector<PlacementSuggestion>& suggestions) {
-    if (gap.acrossTags || !gap.lines.empty()) {
-        return;
-    }
-    const auto fits = [&](const SyllableKey& syllable, std::size_t line) {
-        return FitsExactly(syllable, lines[line].opening);
-    };
-    const bool borrowed =
-        gap.opener && TagLooksBorrowed(lines, *gap.opener) && !claimed[*gap.opener - 1];
-    const bool closerLent = gap.closer && TagLooksLent(text, lines, *gap.closer, claimed);
-    std::vector<std::size_t> onOpener;
-    std::vector<std::size_t> onCloser;
-    for (std::size_t timing : gap.timings) {
-        const SyllableKey syllable = KeyOf(timings[timing]);
-        const bool closer =
-            gap.closer &&
-            (fits(syllable, *gap.closer) ||
-             (closerLent && FitOf(syllable, KeyOf(TextOf(text, lines[*gap.closer]))) >= kNear));
-        bool opener = false;
-        if (borrowed) {
-            const std::size_t line = *gap.opener;
-            // A line before it that has a timing of its own swapped nothing.
-            const bool fitsBefore =
-                !lines[line - 1].time && !claimed[line - 1] && fits(syllable, line - 1);
-            // Fitting both it and the line before, it is that line's.
-            opener = fits(syllable, line) ? !fitsBefore : fitsBefore && !closer;
-        }
-        if (opener != closer) {
-            (opener ? onOpener : onCloser).push_back(timing);
-        }
-    }
-    for (const auto& [fitting, line] :
-         {std::pair{&onOpener, gap.opener}, std::pair{&onCloser, gap.closer}}) {
-        // A line between two such gaps may be claimed from both sides.
-        if (fitting->size() == 1 && !claimed[*line]) {
-            claimed[*line] = true;
-            suggestions.push_back(
-                {fitting->front(), static_cast<std::int64_t>(*line) + 1, Confidence::kSure});
-        }
-    }
-}
-
-// A gap whose every line took a timing, and a timing left over that fits
-// none of them but fits exactly the untagged line just before the gap's
-// opening tag, and comes before the gap's other timings: that line and the
-// opening one swapped their records' syllables. The pass took the line
-// before's record, which carries the opening line's letters, for the opening
-// line, and left the opening line's own record over, carrying the line
-// before's letters at the opening line's time. It goes beside the opening
-// tag. The mirror case at the closing tag (a timing after the rest that fits
-// the untagged line just after it) is only maybe: a closing tag is as often
-// the record of a line further on that carries the closing line's letters,
-// and then the timing is the next line's own.
-void PlaceSwappedAtGapEnds(const Gap& gap, const std::vector<Line>& lines,
-                           const std::vector<UnmatchedTiming>& timings,
-                           const std::vector<bool>& suggested, std::vector<bool>& claimed,
-                           std::vector<PlacementSuggestion>& suggestions) {
-    if (gap.acrossTags || gap.lines.empty() ||
-        !std::all_of(gap.lines.begin(), gap.lines.end(),
-                     [&](std::size_t line) { return claimed[line]; })) {
+    if (gap.acrossTags || !std::all_of(gap.lines.begin(), gap.lines.end(),
+                                       [&](std::size_t line) { return claimed[line]; })) {
         return;
     }
     std::int64_t firstPlaced = std::numeric_limits<std::int64_t>::max();
@@ -665,42 +616,54 @@ void PlaceSwappedAtGapEnds(const Gap& gap, const std::vector<Line>& lines,
             lastPlaced = std::max(lastPlaced, timings[timing].hundredths);
         }
     }
-    // The free untagged line just beyond an end of the gap, if there is one.
-    const auto freeLine = [&](std::optional<std::size_t> line) -> std::optional<std::size_t> {
-        if (!line || *line >= lines.size() || lines[*line].time || claimed[*line]) {
-            return std::nullopt;
-        }
-        return line;
+    const auto fits = [&](const SyllableKey& syllable, std::size_t line) {
+        return FitsExactly(syllable, lines[line].opening);
     };
-    const std::optional<std::size_t> beforeOpener =
-        gap.opener && *gap.opener > 0 ? freeLine(*gap.opener - 1) : std::nullopt;
-    const std::optional<std::size_t> afterCloser =
-        gap.closer ? freeLine(*gap.closer + 1) : std::nullopt;
+    const bool borrowed =
+        gap.opener && TagLooksBorrowed(lines, *gap.opener) && !claimed[*gap.opener - 1];
+    const bool closerLent = gap.closer && TagLooksLent(text, lines, *gap.closer, claimed);
+    const bool freeAfterCloser = gap.closer && *gap.closer + 1 < lines.size() &&
+                                 !lines[*gap.closer + 1].time && !claimed[*gap.closer + 1];
     std::vector<std::size_t> onOpener;
     std::vector<std::size_t> onCloser;
+    std::vector<std::size_t> swappedOnCloser;
     for (std::size_t timing : gap.timings) {
         if (suggested[timing]) {
             continue;
         }
         const SyllableKey syllable = KeyOf(timings[timing]);
         const std::int64_t time = timings[timing].hundredths;
-        if (std::any_of(gap.lines.begin(), gap.lines.end(), [&](std::size_t line) {
-                return FitsExactly(syllable, lines[line].opening);
-            })) {
-            continue;
+        const bool closer =
+            gap.closer && time > lastPlaced &&
+            (fits(syllable, *gap.closer) ||
+             (closerLent && FitOf(syllable, KeyOf(TextOf(text, lines[*gap.closer]))) >= kNear));
+        bool opener = false;
+        if (borrowed && time < firstPlaced) {
+            const std::size_t line = *gap.opener;
+            // A line before it that has a timing of its own swapped nothing.
+            const bool fitsBefore =
+                !lines[line - 1].time && !claimed[line - 1] && fits(syllable, line - 1);
+            // Fitting both it and the line before, it is that line's.
+            opener = fits(syllable, line) ? !fitsBefore : fitsBefore && !closer;
         }
-        if (beforeOpener && time < firstPlaced &&
-            FitsExactly(syllable, lines[*beforeOpener].opening)) {
-            onOpener.push_back(timing);
+        if (opener != closer) {
+            (opener ? onOpener : onCloser).push_back(timing);
+        } else if (!opener && freeAfterCloser && time > lastPlaced &&
+                   fits(syllable, *gap.closer + 1) &&
+                   std::none_of(gap.lines.begin(), gap.lines.end(),
+                                [&](std::size_t line) { return fits(syllable, line); })) {
+            swappedOnCloser.push_back(timing);
         }
-        if (afterCloser && time > lastPlaced &&
-            FitsExactly(syllable, lines[*afterCloser].opening)) {
-            onCloser.push_back(timing);
-        }
+    }
+    Confidence onCloserConfidence = Confidence::kSure;
+    if (onCloser.empty() && !swappedOnCloser.empty()) {
+        onCloser = std::move(swappedOnCloser);
+        onCloserConfidence = Confidence::kMaybe;
     }
     for (const auto& [fitting, line, confidence] :
          {std::tuple{&onOpener, gap.opener, Confidence::kSure},
-          std::tuple{&onCloser, gap.closer, Confidence::kMaybe}}) {
+          std::tuple{&onCloser, gap.closer, onCloserConfidence}}) {
+        // A line between two such gaps may be claimed from both sides.
         if (fitting->size() == 1 && !claimed[*line]) {
             claimed[*line] = true;
             suggestions.push_back(
@@ -1232,14 +1195,17 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
             }
         }
     }
-    const std::size_t beforeSwaps = suggestions.size();
+    // Beside the tags at the ends of a gap whose lines all took a timing.
+    const std::size_t beforeEnds = suggestions.size();
     for (const Gap& gap : gaps) {
-        PlaceSwappedAtGapEnds(gap, lines, timings, suggested, claimed, suggestions);
+        if (!gap.lines.empty()) {
+            PlaceBesideTags(gap, text, lines, timings, suggested, claimed, suggestions);
+        }
     }
-    markPlaced(beforeSwaps);
+    markPlaced(beforeEnds);
     for (Gap& gap : betweenAdjacentTags) {
         std::erase_if(gap.timings, [&](std::size_t timing) { return suggested[timing]; });
-        PlaceBesideTags(gap, text, lines, timings, claimed, suggestions);
+        PlaceBesideTags(gap, text, lines, timings, suggested, claimed, suggestions);
     }
     // A timing crowding a tag starts a line only maybe, beside that tag as
     // well: a stray tapped just after a line's record is as common there as

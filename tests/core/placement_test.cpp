@@ -123,6 +123,16 @@ TEST(PlacementTest, PlacesEachTimingOnTheLineItMostLikelyTimes) {
          u"[00:05.00]Alpha\r\nQuiet hour\r\n[00:10.00]Morning light\r\n[00:20.00]Evening\r\n",
          {At(14, u"Mo"), At(16, u"Mo")},
          {}},
+        {"a borrowed tag's own record goes beside it when the gap after it has a line, timed",
+         u"[00:05.00]Alpha\r\nQuiet hour\r\n[00:10.00]Morning light\r\nHarbour "
+         u"wall\r\n[00:30.00]Evening\r\n",
+         {At(15, u"Mo"), At(22, u"Ha")},
+         {"0:line 3 sure", "1:line 4 sure"}},
+        {"... not when it comes after that line's timing",
+         u"[00:05.00]Alpha\r\nQuiet hour\r\n[00:10.00]Morning light\r\nHarbour "
+         u"wall\r\n[00:30.00]Evening\r\n",
+         {At(25, u"Mo"), At(20, u"Ha")},
+         {"1:line 4 sure"}},
         {"a timing fitting both a borrowed tag's line and the untagged line before it is not "
          "placed beside the tag",
          u"[00:05.00]Alpha\r\nMorning star\r\n[00:10.00]Morning light\r\n[00:20.00]Evening\r\n",
