@@ -1017,6 +1017,16 @@ void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line
         if (gap.acrossTags && !rivals && !course.RunsThrough(gap.timings[i], gap.lines[j])) {
             rivals = scratch.tagsInside.AnyFits(syllables[i]);
         }
+        // Across tags, the next line may carry a tag earlier than the
+        // timing that the course does not set aside. The timing then runs
+        // against it, and is rather that line's own record with this line's
+        // letters: the two records swapped their syllables, and the pass
+        // gave the next line this line's record.
+        if (gap.acrossTags && !rivals) {
+            const std::size_t after = gap.lines[j] + 1;
+            rivals = after < lines.size() && lines[after].time && !course.off[after] &&
+                     *lines[after].time < timings[gap.timings[i]].hundredths;
+        }
         PlacementSuggestion suggestion;
         suggestion.timing = gap.timings[i];
         suggestion.line = static_cast<std::int64_t>(gap.lines[j]) + 1;

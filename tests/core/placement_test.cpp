@@ -260,6 +260,17 @@ TEST(PlacementTest, PlacesEachTimingOnTheLineItMostLikelyTimes) {
          u"[00:10.00]Alpha\r\n[00:20.00]Now again\r\nQuiet more\r\n[00:30.00]Evening\r\n",
          {At(15, u"Nx")},
          {}},
+        {"across tags set aside (two squeezed together), a timing later than the next line's "
+         "tag is that line's record with swapped letters: only maybe",
+         u"[00:10.00]Alpha\r\nQuiet hour\r\n[00:14.00]Silver moon\r\nDelta\r\n[00:15.00]Echo\r\n"
+         u"[00:40.00]Final\r\n",
+         {At(16, u"Qu")},
+         {"0:line 2 maybe"}},
+        {"... and sure when it comes before that tag",
+         u"[00:10.00]Alpha\r\nQuiet hour\r\n[00:14.00]Silver moon\r\nDelta\r\n[00:15.00]Echo\r\n"
+         u"[00:40.00]Final\r\n",
+         {At(12, u"Qu")},
+         {"0:line 2 sure"}},
         {"one line and one timing between two tags: a near fit is sure, whatever fits beyond "
          "the tags",
          u"[00:10.00]Morning\r\nOh-yeah we go\r\n[00:20.00]Evening falls\r\nYesterday\r\n",
