@@ -1021,11 +1021,25 @@ void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line
         // timing that the course does not set aside. The timing then runs
         // against it, and is rather that line's own record with this line's
         // letters: the two records swapped their syllables, and the pass
-        // gave the next line this line's record.
+        // gave the next line this line's record. So with a line before that
+        // keeps a later tag, unless an earlier timing of the gap may be that
+        // line's own record (then its tag came from further on).
         if (gap.acrossTags && !rivals) {
+            const std::int64_t time = timings[gap.timings[i]].hundredths;
             const std::size_t after = gap.lines[j] + 1;
             rivals = after < lines.size() && lines[after].time && !course.off[after] &&
-                     *lines[after].time < timings[gap.timings[i]].hundredths;
+                     *lines[after].time < time;
+            const std::size_t before = gap.lines[j] - 1;
+            if (!rivals && gap.lines[j] > 0 && lines[before].time && !course.off[before] &&
+                *lines[before].time > time) {
+                const LineKey key = KeyOf(TextOf(text, lines[before]));
+                rivals = true;
+                for (std::size_t r = 0; r < n && rivals; ++r) {
+                    const std::int64_t other = timings[gap.timings[r]].hundredths;
+                    rivals = r == i || (other < time ? FitOf(syllables[r], key) < kNear
+                                                     : other >= *lines[before].time);
+                }
+            }
         }
         PlacementSuggestion suggestion;
         suggestion.timing = gap.timings[i];

@@ -271,6 +271,17 @@ TEST(PlacementTest, PlacesEachTimingOnTheLineItMostLikelyTimes) {
          u"[00:40.00]Final\r\n",
          {At(12, u"Qu")},
          {"0:line 2 sure"}},
+        {"... so is one earlier than the tag of the line before, which no timing of its own "
+         "precedes",
+         u"[00:10.00]Alpha\r\nQuiet hour\r\n[00:14.00]Silver moon\r\nDelta\r\n[00:15.00]Echo\r\n"
+         u"[00:40.00]Final\r\n",
+         {At(12.5, u"De")},
+         {"0:line 4 maybe"}},
+        {"... but sure after that line's own timing: its tag came from further on",
+         u"[00:10.00]Alpha\r\nQuiet hour\r\n[00:14.00]Silver moon\r\nDelta\r\n[00:15.00]Echo\r\n"
+         u"[00:40.00]Final\r\n",
+         {At(11, u"Sx"), At(12.5, u"De")},
+         {"1:line 4 sure"}},
         {"one line and one timing between two tags: a near fit is sure, whatever fits beyond "
          "the tags",
          u"[00:10.00]Morning\r\nOh-yeah we go\r\n[00:20.00]Evening falls\r\nYesterday\r\n",
