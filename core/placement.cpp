@@ -397,6 +397,11 @@ Evidence ContradictedTags(const std::vector<Line>& lines, const std::vector<std:
 // dividing the song.
 constexpr double kTagWeight = 1.0;
 constexpr double kFitWeight = 0.9;
+// A course through another line with the same timing that comes within half
+// a tag of the heaviest is as likely: where a chorus comes back, the pass may
+// have put a whole copy's records a copy early, and both copies then make a
+// rising course.
+constexpr double kCloseCourse = 0.5;
 constexpr std::uint32_t kTag = std::numeric_limits<std::uint32_t>::max();
 
 // The course: which tags lie off it, and the timings it runs through on
@@ -409,6 +414,9 @@ struct Course {
     // empty when the course runs through no timing at all).
     static constexpr std::uint32_t kNoLine = std::numeric_limits<std::uint32_t>::max();
     std::vector<std::uint32_t> lineOf;
+    // By timing: a course nearly as heavy runs through another line with it
+    // (empty when none has).
+    std::vector<bool> closeRival;
     bool RunsThrough(std::size_t timing, std::size_t line) const {
         return !lineOf.empty() && lineOf[timing] == line;
     }
@@ -520,6 +528,53 @@ Course TagsOffCourse(const std::vector<Line>& lines, const std::vector<std::size
             }
         }
         begin = end;
+    }
+    // The heaviest chain starting after each point, found the same way from
+    // the last line back: with the chain ending at a point, the heaviest
+    // course through it.
+    std::vector<double> after(points.size(), 0.0);
+    std::vector<double> fromTree(times.size() + 1, 0.0);  // by time rank, latest first
+    for (std::size_t end = points.size(); end > 0;) {
+        std::size_t begin = end;
+        while (begin > 0 && points[begin - 1].line == points[end - 1].line) {
+            --begin;
+        }
+        for (std::size_t p = begin; p < end; ++p) {
+            const std::size_t reversed = times.size() + 1 - rankOf[p];
+            for (std::size_t k = reversed - 1; k > 0; k -= k & (~k + 1)) {
+                after[p] = std::max(after[p], fromTree[k]);
+            }
+        }
+        for (std::size_t p = begin; p < end; ++p) {
+            const double weight = after[p] + (points[p].IsTag() ? kTagWeight : kFitWeight);
+            for (std::size_t k = times.size() + 1 - rankOf[p]; k < fromTree.size();
+                 k += k & (~k + 1)) {
+                fromTree[k] = std::max(fromTree[k], weight);
+            }
+        }
+        end = begin;
+    }
+    std::vector<std::size_t> chainPointOf(timings.size(), std::numeric_limits<std::size_t>::max());
+    for (std::size_t p = overall.point; p != std::numeric_limits<std::size_t>::max();
+         p = chainOf[p].point) {
+        if (!points[p].IsTag()) {
+            chainPointOf[points[p].timing] = p;
+        }
+    }
+    // A timing's other fits, each with the heaviest course through it.
+    for (std::size_t q = 0; q < points.size(); ++q) {
+        if (points[q].IsTag()) {
+            continue;
+        }
+        const std::size_t p = chainPointOf[points[q].timing];
+        if (p == q || p == std::numeric_limits<std::size_t>::max() ||
+            chainOf[q].weight + after[q] < chainOf[p].weight + after[p] - kCloseCourse) {
+            continue;
+        }
+        if (course.closeRival.empty()) {
+            course.closeRival.assign(timings.size(), false);
+        }
+        course.closeRival[points[q].timing] = true;
     }
     std::vector<bool> onChain(lines.size(), false);
     for (std::size_t p = overall.point; p != std::numeric_limits<std::size_t>::max();
@@ -1188,8 +1243,9 @@ std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
         if (offCourse[line] && !suggested[timing] && !claimed[line]) {
             const bool twin =
                 TwinNearby(timing, lines[line].opening, timings, everyByTime, suggested);
+            const bool closeRival = !course.closeRival.empty() && course.closeRival[timing];
             suggestions.push_back({timing, static_cast<std::int64_t>(line) + 1,
-                                   twin ? Confidence::kMaybe : Confidence::kSure});
+                                   twin || closeRival ? Confidence::kMaybe : Confidence::kSure});
             suggested[timing] = true;
             claimed[line] = true;
         }

@@ -282,6 +282,12 @@ TEST(PlacementTest, PlacesEachTimingOnTheLineItMostLikelyTimes) {
          u"[00:40.00]Final\r\n",
          {At(11, u"Sx"), At(12.5, u"De")},
          {"1:line 4 sure"}},
+        {"a repeated line whose copies make courses nearly as heavy: the course's choice is only "
+         "maybe",
+         u"[00:10.00]Alpha\r\nNow again\r\nBravo\r\n[00:30.00]Charlie\r\n[01:30.00]Now "
+         u"again\r\n[00:50.00]Delta\r\n[01:40.00]Final\r\n",
+         {At(40, u"No"), At(45, u"Br")},
+         {"0:line 5 maybe", "1:line 3 maybe"}},
         {"one line and one timing between two tags: a near fit is sure, whatever fits beyond "
          "the tags",
          u"[00:10.00]Morning\r\nOh-yeah we go\r\n[00:20.00]Evening falls\r\nYesterday\r\n",
