@@ -1084,8 +1084,8 @@ void PlaceInGap(const Gap& gap, std::u16string_view text, const std::vector<Line
             const std::size_t after = gap.lines[j] + 1;
             rivals = after < lines.size() && lines[after].time && !course.off[after] &&
                      *lines[after].time < time;
-            const std::size_t before = gap.lines[j] - 1;
-            if (!rivals && gap.lines[j] > 0 && lines[before].time && !course.off[before] &&
+            const std::size_t before = gap.lines[j] > 0 ? gap.lines[j] - 1 : lines.size();
+            if (!rivals && before < lines.size() && lines[before].time && !course.off[before] &&
                 *lines[before].time > time) {
                 const LineKey key = KeyOf(TextOf(text, lines[before]));
                 rivals = true;
