@@ -38,19 +38,19 @@ std::vector<UnmatchedTiming> DistinctTimings(const UnmatchedList& unmatched);
 
 // The placement pass, run after the matching pass and never changing what it
 // did: for each timing, the line of `text` (CR LF ended lines, as the
-// matching pass leaves them) it most likely times, or nothing. The
-// candidates for a timing are the untagged lines between the tagged lines
-// whose times bracket it; the choice weighs how well the syllable fits a
+// matching pass leaves them) it most likely times, or nothing. The song's
+// records, its tags and these timings, are aligned to its lines as a whole
+// (see AlignTimings): each times one line or none, in the order of their
+// times, and a timing's line is weighed by how its two characters fit the
 // line's first letters (case and accents aside, one wrong letter tolerated,
-// leading punctuation and quotes skipped) and keeps the timings of one gap in
-// their order, one line each; two timings whose letters cross on adjacent
-// lines are records that swapped their syllables, and go by their times.
-// Where the letters place nothing, a line's
-// position may: a tagged line whose tag came from another record (the timing
-// goes in front of it, beside that tag), or the one line a record carrying a
-// neighbour's letters can time. A timing that fits nothing gets no
-// suggestion; no two suggestions share a line, and no two placed less than a
-// second apart are sure. Suggestions come in the order of `timings`.
+// leading punctuation and quotes skipped), by how the times around it fit
+// the song's line lengths, and by where the other records go. A tag the
+// pass put on the wrong line counts for little there, so a timing may go in
+// front of a tagged line, beside its tag. A suggestion is sure when nearly
+// every alignment agrees on it, maybe when most do; a timing that most
+// alignments take for a stray gets none. No two suggestions share a line,
+// their lines rise with their times, and no two placed less than a second
+// apart are sure. Suggestions come in the order of `timings`.
 std::vector<PlacementSuggestion> SuggestPlacements(std::u16string_view text,
                                                    const std::vector<UnmatchedTiming>& timings);
 

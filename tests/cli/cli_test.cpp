@@ -372,16 +372,18 @@ TEST_F(PlacementCliTest, TagPlacesTheSureSuggestionsAndSaysWhat) {
 // record's time and leaves line 2's own over: it goes beside the borrowed
 // tag, and the line counts once among the tagged ones.
 TEST_F(PlacementCliTest, ALineTaggedFromAnotherRecordTakesItsOwnBesideIt) {
-    folder_.Write("b.txt", "Aa one\r\nBb two\r\nCc three\r\n");
-    const std::string kas =
-        folder_.Write("b.KAS", testing::KasBytes({{1, "Bb"}, {2, "Bb"}, {3, "Cc"}}));
+    folder_.Write("b.txt", "Aa one\r\nBb two\r\nCc three\r\nDd four\r\nEe five\r\n");
+    const std::string kas = folder_.Write(
+        "b.KAS", testing::KasBytes({{1, "Bb"}, {2, "Bb"}, {3, "Cc"}, {4, "Dd"}, {5, "Ee"}}));
     testing::ProgramRun run = RunInProcess({"tag", kas, "--json", "--place-unmatched"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json song = nlohmann::json::parse(run.out);
     EXPECT_EQ(song["placed"], nlohmann::json::parse(R"([{"confidence": "sure", "line": 2,
         "syllable": "Bb", "tag": "[00:02.00]"}])"));
-    EXPECT_EQ(song["taggedLines"], 2);
-    EXPECT_EQ(song["text"], "Aa one\r\n[00:02.00][00:01.00]Bb two\r\n[00:03.00]Cc three\r\n");
+    EXPECT_EQ(song["taggedLines"], 4);
+    EXPECT_EQ(song["text"],
+              "Aa one\r\n[00:02.00][00:01.00]Bb two\r\n[00:03.00]Cc three\r\n"
+              "[00:04.00]Dd four\r\n[00:05.00]Ee five\r\n");
     EXPECT_EQ(song["unmatched"], nlohmann::json::parse(R"(["[00:02.00]Bb"])"));
 }
 

@@ -4,7 +4,8 @@
 // pass over the first pass's result changes nothing. The result never
 // outgrows the text and one tag for each line. The placement of timings
 // on that text keeps its promises whatever the timings: each timing once,
-// each line once, within the text, and no two sure ones within a second.
+// each line once, within the text, lines rising with the times, and no two
+// sure ones within a second.
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -69,6 +70,8 @@ void CheckPlacements(std::u16string_view text, const std::vector<UnmatchedTiming
             Require(s.confidence == Confidence::kMaybe ||
                         placed[j].confidence == Confidence::kMaybe || apart >= 100 || apart <= -100,
                     "no two sure suggestions lie within a second");
+            Require(apart != 0 && (apart > 0) == (s.line > placed[j].line),
+                    "the suggested lines rise with the timings' times");
         }
     }
 }
