@@ -11,27 +11,30 @@ namespace cantrel {
 namespace {
 
 // A record of the song: a tag on `tagLine`, or the unmatched timing `timing`.
+// Lines and records are counted in 32 bits (a song's lyrics are at most a few
+// megabytes), so that a record and a state take little room: a song may have
+// a million of each.
 struct Record {
     std::int64_t time = 0;
-    std::int64_t tagLine = -1;
-    std::size_t timing = 0;
+    std::int32_t tagLine = -1;
+    std::uint32_t timing = 0;
     // The lines it may time, 0-based, inclusive, and those it may time as
     // the first record of a segment (see Forward): about where the matching
     // pass put it, or the lines between the tags around it.
-    std::int64_t low = 0;
-    std::int64_t high = -1;
-    std::int64_t startLow = 0;
-    std::int64_t startHigh = -1;
+    std::int32_t low = 0;
+    std::int32_t high = -1;
+    std::int32_t startLow = 0;
+    std::int32_t startHigh = -1;
     // Its states kept, in `states`.
-    std::size_t first = 0;
-    std::size_t count = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
 };
 
 struct State {
-    std::int64_t line = 0;
-    double forward = 0;   // scaled (see scale_)
-    double backward = 0;  // scaled likewise
-    double emission = 0;
+    double backward = 0;  // scaled (see scale_)
+    float forward = 0;    // scaled likewise, the likeliest of the record's near 1
+    float emission = 0;
+    std::int32_t line = 0;
     // Its characters fit the line, or a line up to three away.
     bool byLetters = false;
 };
@@ -66,7 +69,8 @@ class Gaps {
           table_(static_cast<std::size_t>(kSteps) * Width()),
           filled_(kSteps, false) {
         if (lengths.logSeconds.size() >= LineLengths::kEnough) {
-            // Silverman's rule of thumb, on the logs.
+            // Silverman's rule of thumb, on the logs, for the normal kernel;
+            // the triweight kernel's support is about three times as wide.
             const std::vector<double>& logs = lengths.logSeconds;
             double mean = 0;
             for (double x : logs) {
@@ -79,6 +83,7 @@ class Gaps {
             }
             const double deviation = std::sqrt(variance / static_cast<double>(logs.size()));
             bandwidth_ =
+                2.978 *
                 std::max(0.05, 0.9 * deviation * std::pow(static_cast<double>(logs.size()), -0.2));
         }
     }
@@ -118,13 +123,19 @@ class Gaps {
                 (1 - rates_.pause) * LogNormal(logSeconds, seconds, std::log(d * usual), sigma) +
                 rates_.pause * LogNormal(logSeconds, seconds, std::log(d * usual + 12.0), 0.8);
             if (d == 1 && bandwidth_ > 0) {
+                // The triweight kernel, as smooth as the normal one for this
+                // and far cheaper: a song asks for a few hundred rows.
                 double sum = 0;
                 for (double x : lengths_.logSeconds) {
-                    const double z = (logSeconds - x) / bandwidth_;
-                    sum += std::exp(-0.5 * z * z);
+                    const double u = (logSeconds - x) / bandwidth_;
+                    if (u > -1 && u < 1) {
+                        const double v = 1 - u * u;
+                        sum += v * v * v;
+                    }
                 }
-                const double seen = sum / (static_cast<double>(lengths_.logSeconds.size()) *
-                                           bandwidth_ * kRoot * seconds);
+                const double seen =
+                    sum * (35.0 / 32.0) /
+                    (static_cast<double>(lengths_.logSeconds.size()) * bandwidth_ * seconds);
                 density = (1 - rates_.unseenLength) * seen + rates_.unseenLength * density;
             }
             row[d] = cost * (density + 1e-7);
@@ -180,18 +191,21 @@ class Alignment {
               const std::vector<std::int64_t>& tagTimes, const std::vector<AlignedTiming>& timings,
               const AlignmentRates& rates)
         : lyrics_(lyrics), openingOf_(lyrics.size(), 0), timings_(timings), rates_(rates) {
+        records_.reserve(timings.size() + static_cast<std::size_t>(std::count_if(
+                                              tagTimes.begin(), tagTimes.end(),
+                                              [](std::int64_t t) { return t != kUntagged; })));
         for (std::size_t k = 0; k < lyrics.size(); ++k) {
             if (tagTimes[k] != kUntagged) {
                 Record record;
                 record.time = tagTimes[k];
-                record.tagLine = static_cast<std::int64_t>(k);
+                record.tagLine = static_cast<std::int32_t>(k);
                 records_.push_back(record);
             }
         }
         for (std::size_t t = 0; t < timings.size(); ++t) {
             Record record;
             record.time = timings[t].hundredths;
-            record.timing = t;
+            record.timing = static_cast<std::uint32_t>(t);
             records_.push_back(record);
         }
         std::stable_sort(records_.begin(), records_.end(),
@@ -201,6 +215,9 @@ class Alignment {
         // read before (two are often held at once); the pages of the lines
         // never read are never touched.
         openings_.reserve(lyrics.size());
+        // Likewise the states: a song's worth of them is allocated once, and
+        // only what is used is ever touched.
+        states_.reserve(records_.size() * static_cast<std::size_t>(rates_.mostStates));
         SetReach();
     }
 
@@ -246,22 +263,25 @@ class Alignment {
                 high = std::max(previousTag, nextTag[j]) - 1 + reach;
                 high = std::min(high, low + 4 * reach);  // a stretch lost to the pass
             }
-            record.low = std::max<std::int64_t>(low, 0);
-            record.high = std::min(high, lineCount - 1);
+            record.low = static_cast<std::int32_t>(std::max<std::int64_t>(low, 0));
+            record.high = static_cast<std::int32_t>(std::min(high, lineCount - 1));
+            std::int64_t startLow;
+            std::int64_t startHigh;
             if (record.tagLine >= 0) {
                 // A tag may have come from the record of a line next to it.
-                record.startLow = std::max<std::int64_t>(record.tagLine - 1, 0);
-                record.startHigh = std::min(record.tagLine + 1, lineCount - 1);
+                startLow = std::max<std::int64_t>(record.tagLine - 1, 0);
+                startHigh = std::min<std::int64_t>(record.tagLine + 1, lineCount - 1);
             } else {
-                record.startLow = std::max<std::int64_t>(std::min(previousTag, nextTag[j]) + 1, 0);
-                record.startHigh =
-                    std::min({std::max(previousTag, nextTag[j]) - 1,
-                              record.startLow + 2 * rates_.longestSkip, lineCount - 1});
-                if (record.startHigh < record.startLow) {  // between adjacent tags
-                    record.startLow = std::max<std::int64_t>(record.startLow - 1, 0);
-                    record.startHigh = std::min(record.startLow + 1, lineCount - 1);
+                startLow = std::max<std::int64_t>(std::min(previousTag, nextTag[j]) + 1, 0);
+                startHigh = std::min({std::max(previousTag, nextTag[j]) - 1,
+                                      startLow + 2 * rates_.longestSkip, lineCount - 1});
+                if (startHigh < startLow) {  // between adjacent tags
+                    startLow = std::max<std::int64_t>(startLow - 1, 0);
+                    startHigh = std::min(startLow + 1, lineCount - 1);
                 }
             }
+            record.startLow = static_cast<std::int32_t>(startLow);
+            record.startHigh = static_cast<std::int32_t>(startHigh);
         }
     }
 
@@ -419,7 +439,12 @@ class Alignment {
                 const Emission emission = EmissionOf(r, line);
                 const double w = weight_[s] * (1 - rates_.stray) * emission.weight;
                 total += w;
-                candidates_.push_back({line, w, 0.0, emission.weight, emission.byLetters});
+                State state;
+                state.line = static_cast<std::int32_t>(line);
+                state.forward = static_cast<float>(w);
+                state.emission = static_cast<float>(emission.weight);
+                state.byLetters = emission.byLetters;
+                candidates_.push_back(state);
             }
         }
         return total;
@@ -432,7 +457,7 @@ class Alignment {
     void Keep(Record& r) {
         double best = 0;
         for (const State& c : candidates_) {
-            best = std::max(best, c.forward);
+            best = std::max<double>(best, c.forward);
         }
         const double floor = best * rates_.prune;
         std::erase_if(candidates_, [&](const State& c) { return c.forward < floor; });
@@ -444,8 +469,8 @@ class Alignment {
             std::sort(candidates_.begin(), candidates_.end(),
                       [](const State& a, const State& b) { return a.line < b.line; });
         }
-        r.first = states_.size();
-        r.count = candidates_.size();
+        r.first = static_cast<std::uint32_t>(states_.size());
+        r.count = static_cast<std::uint32_t>(candidates_.size());
         states_.insert(states_.end(), candidates_.begin(), candidates_.end());
     }
 
@@ -457,9 +482,9 @@ class Alignment {
         for (std::size_t i = j - 1;; --i) {
             const Record& before = records_[i];
             if (before.count > 0) {
-                from = std::min(from, states_[before.first].line + 1);
-                to = std::max(to,
-                              states_[before.first + before.count - 1].line + rates_.longestSkip);
+                from = std::min<std::int64_t>(from, states_[before.first].line + 1);
+                to = std::max<std::int64_t>(
+                    to, states_[before.first + before.count - 1].line + rates_.longestSkip);
             }
             if (i == segment || i + 2 == j) {
                 break;
@@ -468,8 +493,8 @@ class Alignment {
         if (j == segment + 1) {
             // The record before may be a stray, and this one the first to
             // time a line.
-            from = std::min(from, r.startLow);
-            to = std::max(to, r.startHigh);
+            from = std::min<std::int64_t>(from, r.startLow);
+            to = std::max<std::int64_t>(to, r.startHigh);
         }
         low = std::max(low, from);
         high = std::min(high, to);
@@ -514,8 +539,8 @@ class Alignment {
         // line record.
         if (j == segment + 1) {
             const double start = StrayAtAnEnd(segment, -1) / scale_[segment];
-            for (std::int64_t k = std::max(low, r.startLow); k <= std::min(high, r.startHigh);
-                 ++k) {
+            for (std::int64_t k = std::max<std::int64_t>(low, r.startLow);
+                 k <= std::min<std::int64_t>(high, r.startHigh); ++k) {
                 weight_[static_cast<std::size_t>(k - low)] += start * Opening(segment, k);
                 reached = true;
             }
