@@ -69,48 +69,40 @@ LineOpening OpeningOf(std::u16string_view lyric) {
     opening.chars = FirstTwo(lyric, FoldedCharacter);
     char16_t letters[2] = {0, 0};
     int found = 0;
-    int words = 0;  // begun so far
-    int wordLetters = 0;
-    char16_t word[2] = {0, 0};
-    bool inWord = false;
-    const auto endWord = [&] {
-        if (inWord && words >= 2) {
-            opening.words[opening.wordCount++] = Pack(word[0], word[1]);
+    const std::size_t size = lyric.size();
+    // Word by word: its first two letters, then on to the next. Every line
+    // of a song is read, so each character is looked at once.
+    for (std::size_t k = 0, words = 0; k < size;) {
+        char16_t first = Folded(lyric[k++]);
+        if (first == 0) {
+            continue;
         }
-        inWord = false;
-    };
-    for (char16_t c : lyric) {
-        const char16_t folded = Folded(c);
-        if (folded == 0) {
-            endWord();
+        char16_t second = k < size ? Folded(lyric[k]) : char16_t{0};
+        if (second != 0) {
+            ++k;
+        }
+        if (found < 2) {
+            letters[found++] = first;
+            if (found < 2 && second != 0) {
+                letters[found++] = second;
+            }
+        }
+        if (++words >= 2) {
+            opening.words[opening.wordCount++] = Pack(first, second);
             if (opening.wordCount == LineOpening::kWords) {
                 break;
             }
-            continue;
         }
-        if (!inWord) {
-            inWord = true;
-            ++words;
-            wordLetters = 0;
-            word[0] = word[1] = 0;
+        while (second != 0 && k < size && Folded(lyric[k]) != 0) {
+            ++k;
         }
-        if (found < 2) {
-            letters[found++] = folded;
-        }
-        if (wordLetters < 2) {
-            word[wordLetters] = folded;
-        }
-        ++wordLetters;
-    }
-    if (opening.wordCount < LineOpening::kWords) {
-        endWord();
     }
     opening.first = letters[0];
     opening.second = letters[1];
     opening.letters = found == 2 ? Pack(letters[0], letters[1]) : 0;
     char16_t key[2] = {0, 0};
     int keyLength = 0;
-    for (std::size_t k = 0; k < lyric.size() && keyLength < 2; ++k) {
+    for (std::size_t k = 0; k < size && keyLength < 2; ++k) {
         if (IsAsciiLetterOrDigit(lyric[k])) {
             key[keyLength++] = AsciiUpper(lyric[k]);
         }
