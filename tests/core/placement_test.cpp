@@ -32,7 +32,7 @@ std::u16string Song(std::initializer_list<std::u16string_view> lines, int step =
     int hundredths = 1000;
     for (std::u16string_view line : lines) {
         if (!line.empty() && line.front() == u'@') {
-            char tag[16];
+            char tag[32];
             std::snprintf(tag, sizeof tag, "[%02d:%02d.%02d]", hundredths / 6000,
                           hundredths / 100 % 60, hundredths % 100);
             text.append(tag, tag + 10);
