@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/case_fold.h"
+#include "core/matching_pass.h"
 
 namespace cantrel {
 
@@ -38,14 +39,6 @@ inline char16_t Folded(char16_t c) {
 // A character as it stands, case and accents aside.
 char16_t FoldedCharacter(char16_t c) {
     return IsLetterOrDigit(c) ? Folded(c) : c;
-}
-
-bool IsAsciiLetterOrDigit(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-}
-
-char16_t AsciiUpper(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
 }
 
 std::uint32_t Pack(char16_t a, char16_t b) {
@@ -101,20 +94,15 @@ LineOpening OpeningOf(std::u16string_view lyric) {
     opening.second = letters[1];
     opening.letters = found == 2 ? Pack(letters[0], letters[1]) : 0;
     char16_t key[2] = {0, 0};
-    int keyLength = 0;
-    for (std::size_t k = 0; k < size && keyLength < 2; ++k) {
-        if (IsAsciiLetterOrDigit(lyric[k])) {
-            key[keyLength++] = AsciiUpper(lyric[k]);
-        }
-    }
-    opening.passKey = keyLength == 0 ? 0 : Pack(key[0], key[1]);
+    const std::size_t keyLength = SyllableKeyOf(lyric, key);
+    opening.passKey = keyLength == 0 ? 0 : Pack(key[0], keyLength == 2 ? key[1] : char16_t{0});
     return opening;
 }
 
 SyllableOpening OpeningOfSyllable(std::u16string_view syllable) {
     SyllableOpening opening;
     opening.chars = FirstTwo(syllable, FoldedCharacter);
-    opening.upper = FirstTwo(syllable, AsciiUpper);
+    opening.upper = FirstTwo(syllable, UpperCase);
     char16_t letters[2] = {0, 0};
     for (char16_t c : syllable) {
         if (const char16_t folded = Folded(c); folded != 0 && opening.letterCount < 2) {

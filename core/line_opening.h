@@ -14,8 +14,8 @@ struct LineOpening {
     std::uint32_t letters = 0;  // its first two letters or digits; 0 with fewer than two
     char16_t first = 0;         // its first letter or digit, 0 when it has none
     char16_t second = 0;        // the one after, wherever it stands
-    // What the matching pass reads of it: its first two ASCII letters or
-    // digits, upper-cased (see LineMatches).
+    // What the matching pass reads of it: its key (SyllableKeyOf), the
+    // second 0 for a key of one.
     std::uint32_t passKey = 0;
     // The first two letters of the words after the first (a pick-up is never
     // long, so a few are enough); a one-letter word's second is 0.
@@ -33,7 +33,7 @@ struct SyllableOpening {
     char16_t first = 0;
     char16_t second = 0;
     int letterCount = 0;
-    std::uint32_t upper = 0;  // as the matching pass compares it, upper-cased
+    std::uint32_t upper = 0;  // upper-cased, as the matching pass compares it
 };
 
 SyllableOpening OpeningOfSyllable(std::u16string_view syllable);

@@ -95,6 +95,22 @@ bool IsKeyCharacter(char16_t folded) {
     return (folded >= u'a' && folded <= u'z') || (folded >= u'0' && folded <= u'9');
 }
 
+}  // namespace
+
+std::size_t SyllableKeyOf(std::u16string_view line, char16_t (&key)[2]) {
+    std::size_t keyLength = 0;
+    for (std::size_t k = 0; k < line.size() && keyLength < 2; ++k) {
+        char16_t folded = FoldCase(line[k]);
+        if (IsKeyCharacter(folded)) {
+            key[keyLength++] =
+                folded >= u'a' ? static_cast<char16_t>(folded - u'a' + u'A') : folded;
+        }
+    }
+    return keyLength;
+}
+
+namespace {
+
 // Decides whether the line starting at `start` belongs to syllable `s`. As a
 // side effect it strips an old tag from that line, whatever the answer, so a
 // re-run never stacks a new tag on an old one.
@@ -114,16 +130,8 @@ bool LineMatches(WorkText& text, std::size_t& start, std::u16string_view s) {
         line = std::u16string_view(text.Ahead().data() + start, end - start);
     }
 
-    // The syllable key: the line's first two letters or digits, upper-cased.
     char16_t key[2];
-    std::size_t keyLength = 0;
-    for (std::size_t k = 0; k < line.size() && keyLength < 2; ++k) {
-        char16_t folded = FoldCase(line[k]);
-        if (IsKeyCharacter(folded)) {
-            key[keyLength++] =
-                folded >= u'a' ? static_cast<char16_t>(folded - u'a' + u'A') : folded;
-        }
-    }
+    const std::size_t keyLength = SyllableKeyOf(line, key);
     if (s.size() == keyLength) {
         bool same = true;
         for (std::size_t k = 0; k < keyLength; ++k) {

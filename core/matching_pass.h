@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +32,11 @@ struct MatchOutcome {
 // line whose key is not `s`: after a blank, or a blank and an apostrophe or
 // a backquote, case aside.
 bool SyllableStartsALaterWord(std::u16string_view line, std::u16string_view s);
+
+// The key the pass compares a syllable with: the line's first two letters or
+// digits (a to z and 0 to 9, case folded), upper-cased, into `key`; its
+// length, 0 to 2.
+std::size_t SyllableKeyOf(std::u16string_view line, char16_t (&key)[2]);
 
 MatchOutcome RunMatchingPass(std::u16string text, KasRecordSource& records,
                              const SyllableDecoder& decodeSyllable);
