@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <functional>
-#include <numbers>
+#include <limits>
+#include <vector>
 
 namespace cantrel {
 
