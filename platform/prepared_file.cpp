@@ -17,6 +17,7 @@
 #include "platform/disk_flush.h"
 #include "platform/file_system_calls.h"
 #include "platform/path_text.h"
+#include "platform/temporary_file_calls.h"
 #include "platform/temporary_files.h"
 
 namespace cantrel {
@@ -56,21 +57,6 @@ const mode_t kCreationMask = ReadCreationMask();
 
 mode_t CreationMode() {
     return static_cast<mode_t>(0666 & ~kCreationMask);
-}
-
-bool WriteAll(int fd, std::string_view bytes, int& error) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            error = errno;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
 }
 
 // Follows symbolic links to the file that would really be written.
@@ -156,24 +142,63 @@ void NoteFolderWithoutSafeNaming(const std::string& folder) {
     }
 }
 
+// Where a file system can neither link nor rename without replacing, an
+// output's name is first claimed with an empty file of its own, locked until
+// the output takes its place: another run never takes it for an empty output
+// it may fill, and an interrupt removes it as it removes temporaries.
+// Returns the claim's descriptor, or -1 with errno set (EEXIST: something is
+// there).
+int CreateClaim(const std::string& path, unsigned mode) {
+    temporary_calls::LiveFiles& live = temporary_calls::Live();
+    std::lock_guard lock(live.mutex);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(mode));
+    if (fd >= 0) {
+        (void)::flock(fd, LOCK_EX | LOCK_NB);
+        live.paths.insert(path);
+    }
+    return fd;
+}
+
+// Renames `temporary` over this run's claim, in one step as far as an
+// interrupt is concerned: it comes before, and finds both names still ours,
+// or after, and finds neither. On failure both are removed.
+int RenameOverClaim(const std::string& temporary, const std::string& claim) {
+    temporary_calls::LiveFiles& live = temporary_calls::Live();
+    // Temporaries and claims are made meanwhile: the rename may be slow, on
+    // a network.
+    std::lock_guard renaming(live.renaming);
+    const int result = Calls().rename(temporary.c_str(), claim.c_str());
+    const int reason = errno;
+    std::lock_guard lock(live.mutex);
+    if (result != 0) {
+        ::unlink(temporary.c_str());
+        ::unlink(claim.c_str());
+    }
+    live.paths.erase(temporary);
+    live.paths.erase(claim);
+    errno = reason;
+    return result;
+}
+
+// Whether a writer (this run or another) holds the file locked: a claim, or
+// an empty output about to be replaced. A path that cannot be opened is not.
+bool HeldByAWriter(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // A lock of our own would be taken at once; let it go again.
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
 }  // namespace
 
 std::string FolderWithoutSafeNaming() {
     std::lock_guard lock(unsafeNamingMutex);
     return unsafeNamingFolder;
-}
-
-void PreparedFile::Discard() {
-    // Removed before it is closed, so its lock says "in use" to the end.
-    if (!temporary_.empty()) {
-        RemoveTemporary(temporary_);
-        temporary_.clear();
-    }
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    kind_ = Kind::kNone;
 }
 
 Result<PreparedFile::Look> PreparedFile::LookAtTarget(bool devices) const {
@@ -283,44 +308,33 @@ Status PreparedFile::OpenInPlace() {
     return {};
 }
 
-std::string PreparedFile::CreationFailure(int reason) const {
+int PreparedFile::LookAtFolder(bool& isFolder) const {
     struct stat info {};
     if (::stat(folder_.c_str(), &info) != 0) {
-        return errno == ENOENT || errno == ENOTDIR
-                   ? Failure("the folder " + Quoted(folder_) + " does not exist")
-                   : Failure(Reason(errno));
+        return errno;
     }
-    if (!S_ISDIR(info.st_mode)) {
-        return Failure(Quoted(folder_) + " is not a folder");
-    }
-    if (reason == ENOENT) {
-        return Failure("the folder " + Quoted(folder_) + " does not take new files");
-    }
-    return Failure(Reason(reason));
+    isFolder = S_ISDIR(info.st_mode);
+    return 0;
 }
 
-Status PreparedFile::Append(std::string_view bytes) {
-    int writeError = 0;
-    if (fd_ < 0 || !WriteAll(fd_, bytes, writeError)) {
-        Discard();
-        return Status::Failed(Failure(Reason(writeError)));
+int PreparedFile::WriteBytes(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno != EINTR) {
+            return errno;
+        }
+        bytes.remove_prefix(n < 0 ? 0 : static_cast<std::size_t>(n));
     }
-    return {};
+    return 0;
 }
 
-Status PreparedFile::CloseInPlace() {
-    const bool closed = ::close(fd_) == 0;
-    const int reason = errno;
-    fd_ = -1;
-    kind_ = closed ? Kind::kInPlace : Kind::kNone;
-    return closed ? Status() : Status::Failed(Reason(reason));
+int PreparedFile::FlushBytes() {
+    return Calls().fsync(fd_) == 0 ? 0 : errno;
 }
 
-Status PreparedFile::FlushBytes() {
-    if (Calls().fsync(fd_) != 0) {
-        return Status::Failed(Reason(errno));
-    }
-    return {};
+int PreparedFile::CloseFile() {
+    const int closed = ::close(std::exchange(fd_, -1));
+    return closed == 0 ? 0 : errno;
 }
 
 bool PreparedFile::TargetIsAFile() const {
@@ -329,139 +343,94 @@ bool PreparedFile::TargetIsAFile() const {
 }
 
 Status PreparedFile::CommitUnnamed() {
-    if (LinkUnnamed(fd_, target_) == 0) {
-        ::close(fd_);
-        fd_ = -1;
+    int reason = LinkUnnamed(fd_, target_) == 0 ? 0 : errno;
+    if (reason == 0) {
+        (void)CloseFile();
         kind_ = Kind::kNone;
         return {};
     }
-    const int reason = errno;
-    if (reason != EEXIST) {
-        Discard();
-        return Status::Failed(Failure(Reason(reason)));
-    }
-    if (existing_ != ExistingTarget::kReplace) {
-        // Someone made the target meanwhile, and it is theirs.
-        Discard();
-        return KeepWhatAppeared();
-    }
-    // Replacing what appeared: name the file beside the target first, then
-    // rename it over as for any existing file.
-    const int unnamed = std::exchange(fd_, -1);
-    std::string temporary;
-    const int placeholder = CreateTemporary(folder_, NameOf(target_), mode_, temporary);
-    bool named = false;
-    if (placeholder >= 0) {
-        ::close(placeholder);
-        ::unlink(temporary.c_str());
-        named = LinkUnnamed(unnamed, temporary) == 0;
-        if (!named) {
-            ForgetTemporary(temporary);
-        }
-    }
-    const int linkError = errno;
-    ::close(unnamed);
-    kind_ = Kind::kNone;
-    if (!named) {
-        return Status::Failed(Failure(Reason(linkError)));
-    }
-    if (Calls().rename(temporary.c_str(), target_.c_str()) != 0) {
-        const int reason = errno;
-        RemoveTemporary(temporary);
-        return Status::Failed(Failure(Reason(reason)));
-    }
-    ForgetTemporary(temporary);
-    return {};
-}
-
-Status PreparedFile::RenameOverTarget() {
-    if (Calls().rename(temporary_.c_str(), target_.c_str()) != 0) {
-        const int reason = errno;
-        Discard();
-        return Status::Failed(Failure(Reason(reason)));
-    }
-    return Renamed();
-}
-
-Status PreparedFile::ReplaceIfStillEmpty() {
-    // The empty file may have been filled in by hand while this one was
-    // written, or another run may be about to fill it: then it is kept.
-    // Held locked from the look to the rename, so a run that looks meanwhile
-    // leaves it to this one.
-    const int held = ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (held < 0 && errno == ENOENT) {
-        return NameWithoutReplacing();
-    }
-    struct stat now {};
-    const bool same = held >= 0 && ::fstat(held, &now) == 0 && S_ISREG(now.st_mode) &&
-                      now.st_size == 0 && now.st_dev == emptyDevice_ && now.st_ino == emptyInode_ &&
-                      ::flock(held, LOCK_EX | LOCK_NB) == 0;
-    if (!same) {
-        if (held >= 0) {
-            ::close(held);
-        }
-        Discard();
-        return KeepWhatAppeared();
-    }
-    Status renamed = RenameOverTarget();
-    ::close(held);  // the lock goes once the new file stands there
-    return renamed;
-}
-
-Status PreparedFile::NameWithoutReplacing() {
-    // A link, unlike a rename, never takes the place of a file someone made
-    // meanwhile.
-    const FileSystemCalls& calls = Calls();
-    if (calls.linkat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), 0) == 0) {
-        Discard();  // the temporary name goes, the file stays under the target's
-        return {};
-    }
-    int reason = errno;
-    if (reason == EEXIST) {
-        Discard();
-        return KeepWhatAppeared();
-    }
-    if (LinksUnsupported(reason)) {
-        // Without hard links, a rename that refuses to replace does the same.
-        if (calls.renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
-                            RENAME_NOREPLACE) == 0) {
-            return Renamed();
+    if (reason == EEXIST && existing_ == ExistingTarget::kReplace) {
+        // Something took the name meanwhile, and is to be replaced: the file
+        // takes a temporary name beside it, then is renamed over it as any
+        // other file would be.
+        const int fd = fd_;
+        const auto link = [fd](const std::string& path) {
+            return LinkUnnamed(fd, path) == 0 ? fd : -1;
+        };
+        if (MakeTemporary(folder_, NameOf(target_), link, temporary_) >= 0) {
+            return RenameOverTarget();
         }
         reason = errno;
-        if (reason == EEXIST) {
-            Discard();
-            return KeepWhatAppeared();
-        }
-        if (NoReplaceUnsupported(reason)) {
-            // Neither: the name is claimed with an empty file that only a
-            // file made by nobody else can take, then ours replaces the
-            // claim. Another program's file is never replaced, and another
-            // run sees the claim locked and leaves it alone; an interrupt
-            // removes it, and at worst a power cut or a kill leaves it empty,
-            // which a later batch writes.
-            NoteFolderWithoutSafeNaming(folder_);
-            const int claim = CreateClaim(target_, mode_);
-            if (claim < 0) {
-                reason = errno;
-                Discard();
-                if (reason == EEXIST) {
-                    return KeepWhatAppeared();
-                }
-                return Status::Failed(Failure(Reason(reason)));
-            }
-            const bool renamed = RenameOverClaim(temporary_, target_) == 0;
-            reason = errno;
-            ::close(claim);      // its lock goes with it
-            temporary_.clear();  // renamed, or removed with the claim
-            Discard();
-            if (renamed) {
-                return {};
-            }
-            return Status::Failed(Failure(Reason(reason)));
-        }
+        temporary_.clear();
+        Discard();
+        return Status::Failed(Failure(Reason(reason)));
     }
     Discard();
-    return Status::Failed(Failure(Reason(reason)));
+    // Under a keeping option, what someone made meanwhile is theirs.
+    return reason == EEXIST ? KeepWhatAppeared() : Status::Failed(Failure(Reason(reason)));
+}
+
+PreparedFile::Emptiness PreparedFile::HoldIfStillEmpty(int& held) {
+    // Held locked from this look to the rename, so a run that looks
+    // meanwhile leaves it to this one.
+    held = ::open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (held < 0 && errno == ENOENT) {
+        return Emptiness::kGone;
+    }
+    struct stat now {};
+    if (held >= 0 && ::fstat(held, &now) == 0 && S_ISREG(now.st_mode) && now.st_size == 0 &&
+        now.st_dev == emptyDevice_ && now.st_ino == emptyInode_ &&
+        ::flock(held, LOCK_EX | LOCK_NB) == 0) {
+        return Emptiness::kStillEmpty;
+    }
+    ReleaseHold(std::exchange(held, -1));
+    return Emptiness::kChanged;
+}
+
+void PreparedFile::ReleaseHold(int held) {
+    if (held >= 0) {
+        ::close(held);  // and with it the lock
+    }
+}
+
+int PreparedFile::NameTemporary(bool replacing) {
+    const FileSystemCalls& calls = Calls();
+    if (replacing) {
+        return calls.rename(temporary_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+    }
+    // A link, unlike a rename, never takes the place of a file someone made
+    // meanwhile.
+    if (calls.linkat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), 0) == 0) {
+        RemoveTemporary(temporary_);  // the file stays, under the target's name
+        temporary_.clear();
+        return 0;
+    }
+    if (!LinksUnsupported(errno)) {
+        return errno;
+    }
+    // Without hard links, a rename that refuses to replace does the same.
+    if (calls.renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(),
+                        RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (!NoReplaceUnsupported(errno)) {
+        return errno;
+    }
+    // Neither: the name is claimed with an empty file that only a file made
+    // by nobody else can take, then ours replaces the claim. Another
+    // program's file is never replaced, and another run sees the claim locked
+    // and leaves it alone; an interrupt removes it, and at worst a power cut
+    // or a kill leaves it empty, which a later batch writes.
+    NoteFolderWithoutSafeNaming(folder_);
+    const int claim = CreateClaim(target_, mode_);
+    if (claim < 0) {
+        return errno;
+    }
+    const bool renamed = RenameOverClaim(temporary_, target_) == 0;
+    const int reason = errno;
+    ::close(claim);      // its lock goes with it
+    temporary_.clear();  // renamed, or removed with the claim
+    return renamed ? 0 : reason;
 }
 
 }  // namespace cantrel

@@ -49,11 +49,35 @@ enum class WriteOutcome { kWritten, kKept };
 Result<WriteOutcome> WriteFileDurably(const std::string& path, std::string_view bytes,
                                       const WriteOptions& options);
 
+// What a PreparedFile holds, apart so that a move hands it over whole.
+struct PreparedFileState {
+    enum class Kind { kNone, kInPlace, kNamedTemporary, kUnnamed };
+    std::string shownPath_;
+    std::string target_;     // the file really written (a link's destination)
+    std::string temporary_;  // the named temporary, while there is one
+    std::string folder_;
+    Kind kind_ = Kind::kNone;
+    int fd_ = -1;
+    unsigned mode_ = 0;
+    ExistingTarget existing_ = ExistingTarget::kReplace;
+    DiskFlusher* flusher_ = nullptr;
+    DiskFlusher::Place place_;
+    bool targetExisted_ = false;
+    bool replacesContents_ = false;
+    bool keptExisting_ = false;
+    // The empty file found at Begin under kKeepUnlessEmpty, replaced only if
+    // it is still that same empty file (device and inode; on Windows volume
+    // serial and file index) at the commit.
+    bool onlyIfStillEmpty_ = false;
+    std::uint64_t emptyDevice_ = 0;
+    std::uint64_t emptyInode_ = 0;
+};
+
 // The same in steps, for writing many files at once: Begin, Append, Finish
 // and, once the caller is ready to put it in place, Commit. A file that is
 // never committed is removed, and leaves nothing behind. Stale temporaries of
 // the target left by a killed run are removed on the way.
-class PreparedFile {
+class PreparedFile : private PreparedFileState {
   public:
     PreparedFile() = default;
     PreparedFile(PreparedFile&& other) noexcept;
@@ -92,22 +116,35 @@ class PreparedFile {
         std::string what;         // kOther: "a named pipe", "a socket", "a device"
         std::string destination;  // where a link leads, when the target is one
         std::uint64_t size = 0;
-        std::uint64_t device = 0;  // which file it is: device and inode (on
-        std::uint64_t inode = 0;   // Windows, volume serial and file index)
+        std::uint64_t device = 0;  // which file it is, as emptyDevice_ and
+        std::uint64_t inode = 0;   // emptyInode_ say
         bool readOnly = false;
         bool heldByAWriter = false;  // an empty file another run is writing
         unsigned mode = 0;           // what the replacing file keeps of it
         unsigned owner = 0;
         unsigned group = 0;
     };
+    // What the target is at the commit, under kKeepUnlessEmpty.
+    enum class Emptiness { kGone, kStillEmpty, kChanged };
 
-    // The decision, the same everywhere: what the look found, and the
-    // options, say whether the target is written, kept or refused.
+    // The protocol, the same everywhere (prepared_file_shared.cpp).
     Status Open(const WriteOptions& options);
+    void Discard();
+    Status CommitNamed();
+    Status ReplaceIfStillEmpty();
+    Status RenameOverTarget();
+    Status NameWithoutReplacing();
+    // What appeared at the target while the file was written: kept when it is
+    // a file the user could have made, a failure otherwise.
+    Status KeepWhatAppeared();
+    // The temporary took the target's name: it is no longer ours to remove.
+    Status Renamed();
+    std::string CreationFailure(int reason) const;
+    std::string Failure(const std::string& reason) const;
 
-    // What each system does its own way. The look, the flush and the close
-    // fail with the system's reason alone; the rest with the whole sentence.
-    // A character device counts only where one may be written (`devices`).
+    // What each system does its own way. The look fails with the system's
+    // reason; the calls that give an int give 0 or an errno value. A
+    // character device counts only where one may be written (`devices`).
     Result<Look> LookAtTarget(bool devices) const;
     // Opens the file that takes the target's place once complete, like the
     // file it replaces where there is one.
@@ -116,48 +153,23 @@ class PreparedFile {
     // Writes to a descriptor this program holds, where it stands (where
     // streams have names).
     Status OpenStream(int descriptor);
-    // Puts the bytes written so far on the disk.
-    Status FlushBytes();
-    // Closes a device or stream written in place.
-    Status CloseInPlace();
-    void Discard();
-    std::string CreationFailure(int reason) const;
+    int WriteBytes(std::string_view bytes);
+    int FlushBytes();
+    int CloseFile();
+    // Whether the folder is there: 0, or why not; `isFolder` says whether
+    // what is there is one.
+    int LookAtFolder(bool& isFolder) const;
     Status CommitUnnamed();
-    Status CommitNamed();
-    Status ReplaceIfStillEmpty();
-    // Renames the temporary over the target, replacing what is there.
-    Status RenameOverTarget();
-    // Gives the temporary the target's name unless something is there.
-    Status NameWithoutReplacing();
-    // What appeared at the target while the file was written: kept when it is
-    // a file the user could have made, a failure otherwise.
-    Status KeepWhatAppeared();
+    // Gives the temporary the target's name: over whatever is there, or
+    // only if nothing is (EEXIST when something is). On success the
+    // temporary's name is gone.
+    int NameTemporary(bool replacing);
+    // Under kKeepUnlessEmpty: whether the target is still the empty file of
+    // Begin. While it is, `held` keeps another run from taking it until
+    // ReleaseHold.
+    Emptiness HoldIfStillEmpty(int& held);
+    void ReleaseHold(int held);
     bool TargetIsAFile() const;
-    // The temporary took the target's name: it is no longer ours to remove.
-    Status Renamed();
-    std::string Failure(const std::string& reason) const;
-
-    std::string shownPath_;
-    std::string target_;     // the file really written (a link's destination)
-    std::string temporary_;  // the named temporary, while there is one
-    std::string folder_;
-    enum class Kind { kNone, kInPlace, kNamedTemporary, kUnnamed };
-    Kind kind_ = Kind::kNone;
-    int fd_ = -1;
-    unsigned mode_ = 0;
-    ExistingTarget existing_ = ExistingTarget::kReplace;
-    DiskFlusher* flusher_ = nullptr;
-    DiskFlusher::Place place_;
-    bool targetExisted_ = false;
-    bool replacesContents_ = false;
-    bool keptExisting_ = false;
-    // The empty file found at Begin under kKeepUnlessEmpty, replaced only if
-    // it is still that same empty file at the commit.
-    bool onlyIfStillEmpty_ = false;
-    // Which file that was: its device and inode (on Windows its volume's
-    // serial number and its file index).
-    std::uint64_t emptyDevice_ = 0;
-    std::uint64_t emptyInode_ = 0;
 };
 
 // Where this run found a file system that can neither link nor rename

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "platform/path_text.h"
@@ -11,6 +13,10 @@
 namespace cantrel {
 
 namespace {
+
+std::string Reason(int error) {
+    return std::strerror(error);
+}
 
 // A batch writes folder after folder: the place of the last folder a thread
 // wrote in is remembered, so the flusher is asked once a folder.
@@ -48,35 +54,32 @@ Result<WriteOutcome> WriteFileDurably(const std::string& path, std::string_view 
     return file.KeptExisting() ? WriteOutcome::kKept : WriteOutcome::kWritten;
 }
 
-PreparedFile::PreparedFile(PreparedFile&& other) noexcept {
-    *this = std::move(other);
-}
+PreparedFile::PreparedFile(PreparedFile&& other) noexcept
+    : PreparedFileState(std::exchange<PreparedFileState>(other, {})) {}
 
 PreparedFile& PreparedFile::operator=(PreparedFile&& other) noexcept {
     if (this != &other) {
         Discard();
-        shownPath_ = std::move(other.shownPath_);
-        target_ = std::move(other.target_);
-        temporary_ = std::exchange(other.temporary_, std::string());
-        folder_ = std::move(other.folder_);
-        kind_ = std::exchange(other.kind_, Kind::kNone);
-        fd_ = std::exchange(other.fd_, -1);
-        mode_ = other.mode_;
-        existing_ = other.existing_;
-        flusher_ = other.flusher_;
-        place_ = other.place_;
-        targetExisted_ = other.targetExisted_;
-        replacesContents_ = other.replacesContents_;
-        keptExisting_ = other.keptExisting_;
-        onlyIfStillEmpty_ = other.onlyIfStillEmpty_;
-        emptyDevice_ = other.emptyDevice_;
-        emptyInode_ = other.emptyInode_;
+        static_cast<PreparedFileState&>(*this) = std::exchange<PreparedFileState>(other, {});
     }
     return *this;
 }
 
 PreparedFile::~PreparedFile() {
     Discard();
+}
+
+void PreparedFile::Discard() {
+    // The name goes before the file is closed: on Linux its lock says "in
+    // use" to the end; on Windows it was opened to allow that.
+    if (!temporary_.empty()) {
+        RemoveTemporary(temporary_);
+        temporary_.clear();
+    }
+    if (fd_ >= 0) {
+        (void)CloseFile();
+    }
+    kind_ = Kind::kNone;
 }
 
 std::string PreparedFile::Failure(const std::string& reason) const {
@@ -178,20 +181,46 @@ Status PreparedFile::Open(const WriteOptions& options) {
     return OpenReplacement(look);
 }
 
+Status PreparedFile::Append(std::string_view bytes) {
+    const int reason = fd_ < 0 ? EBADF : WriteBytes(bytes);
+    if (reason != 0) {
+        Discard();
+        return Status::Failed(Failure(Reason(reason)));
+    }
+    return {};
+}
+
+std::string PreparedFile::CreationFailure(int reason) const {
+    bool isFolder = false;
+    if (const int missing = LookAtFolder(isFolder); missing != 0) {
+        return missing == ENOENT || missing == ENOTDIR
+                   ? Failure("the folder " + Quoted(folder_) + " does not exist")
+                   : Failure(Reason(missing));
+    }
+    if (!isFolder) {
+        return Failure(Quoted(folder_) + " is not a folder");
+    }
+    if (reason == ENOENT) {
+        return Failure("the folder " + Quoted(folder_) + " does not take new files");
+    }
+    return Failure(Reason(reason));
+}
+
 Status PreparedFile::Finish() {
     if (fd_ < 0) {
         return Status::Failed(Failure("it was never opened"));
     }
     if (kind_ == Kind::kInPlace) {
-        const Status closed = CloseInPlace();
-        return closed ? closed : Status::Failed(Failure(closed.Message()));
+        const int reason = CloseFile();
+        kind_ = reason == 0 ? Kind::kInPlace : Kind::kNone;
+        return reason == 0 ? Status() : Status::Failed(Failure(Reason(reason)));
     }
     // The file stays open, and so locked, until it is committed.
     if (flusher_ == nullptr || place_.eachFile) {
-        if (const Status flushed = FlushBytes(); !flushed) {
+        if (const int reason = FlushBytes(); reason != 0) {
             Discard();
             return Status::Failed(
-                Failure("its bytes could not be flushed to the disk: " + flushed.Message()));
+                Failure("its bytes could not be flushed to the disk: " + Reason(reason)));
         }
     }
     return {};
@@ -220,6 +249,41 @@ Status PreparedFile::KeepWhatAppeared() {
         return {};
     }
     return Status::Failed(Failure("something that is not a regular file took its place meanwhile"));
+}
+
+Status PreparedFile::RenameOverTarget() {
+    if (const int reason = NameTemporary(true); reason != 0) {
+        Discard();
+        return Status::Failed(Failure(Reason(reason)));
+    }
+    return Renamed();
+}
+
+Status PreparedFile::NameWithoutReplacing() {
+    const int reason = NameTemporary(false);
+    if (reason == 0) {
+        return Renamed();
+    }
+    Discard();
+    return reason == EEXIST ? KeepWhatAppeared() : Status::Failed(Failure(Reason(reason)));
+}
+
+Status PreparedFile::ReplaceIfStillEmpty() {
+    // The empty file may have been filled in by hand while this one was
+    // written, or another run may be about to fill it: then it is kept.
+    int held = -1;
+    switch (HoldIfStillEmpty(held)) {
+        case Emptiness::kGone:
+            return NameWithoutReplacing();
+        case Emptiness::kChanged:
+            Discard();
+            return KeepWhatAppeared();
+        case Emptiness::kStillEmpty:
+            break;
+    }
+    const Status renamed = RenameOverTarget();
+    ReleaseHold(held);  // once the new file stands there
+    return renamed;
 }
 
 Status PreparedFile::Commit() {

@@ -8,16 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <unordered_set>
 
-#include "platform/file_system_calls.h"
 #include "platform/path_text.h"
 #include "platform/temporary_file_calls.h"
 
@@ -92,48 +88,6 @@ void RemoveName(const std::string& path) {
 
 using temporary_calls::Live;
 using temporary_calls::LiveFiles;
-
-int CreateClaim(const std::string& path, unsigned mode) {
-    LiveFiles& live = Live();
-    std::lock_guard lock(live.mutex);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          static_cast<mode_t>(mode));
-    if (fd >= 0) {
-        (void)::flock(fd, LOCK_EX | LOCK_NB);
-        live.paths.insert(path);
-    }
-    return fd;
-}
-
-int RenameOverClaim(const std::string& temporary, const std::string& claim) {
-    LiveFiles& live = Live();
-    // An interrupt either comes before, and finds both names still ours, or
-    // after, and finds neither. Temporaries and claims are made meanwhile:
-    // the rename may be slow, on a network.
-    std::lock_guard renaming(live.renaming);
-    const int result = Calls().rename(temporary.c_str(), claim.c_str());
-    const int reason = errno;
-    std::lock_guard lock(live.mutex);
-    if (result != 0) {
-        ::unlink(temporary.c_str());
-        ::unlink(claim.c_str());
-    }
-    live.paths.erase(temporary);
-    live.paths.erase(claim);
-    errno = reason;
-    return result;
-}
-
-bool HeldByAWriter(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    // A lock of our own would be taken at once; let it go again.
-    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held;
-}
 
 void RemoveTemporariesOnInterrupt() {
     sigset_t signals;

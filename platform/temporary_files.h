@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ namespace cantrel {
 // `path`, or returns -1 with errno set.
 int CreateTemporary(const std::string& folder, std::string_view name, unsigned mode,
                     std::string& path);
+// The same for a file `make` puts at the path it is given, as CreateTemporary
+// would: a descriptor, or -1 with errno set (EEXIST when the name is taken).
+int MakeTemporary(const std::string& folder, std::string_view name,
+                  const std::function<int(const std::string&)>& make, std::string& path);
 
 // Call once a temporary has been renamed to its target: it is no longer ours
 // to remove.
@@ -39,24 +44,6 @@ std::size_t RemoveStaleTemporaries(const std::string& folder, std::string_view n
 // Whether a folder's listing, sorted, holds a temporary of `name`: a batch
 // that lists each folder once need not read it again for every output.
 bool ListsTemporaryOf(const std::vector<std::string>& sortedNames, std::string_view name);
-
-// Where a file system can neither link nor rename without replacing, an
-// output's name is first claimed with an empty file of its own. The claim is
-// locked until the output takes its place, so that another run never takes
-// it for an empty output it may fill, and an interrupt removes it as it
-// removes temporaries. Returns the claim's descriptor (close it once the
-// claim is gone), or -1 with errno set (EEXIST: something is there).
-int CreateClaim(const std::string& path, unsigned mode);
-
-// Renames `temporary` over this run's claim `claim`, in one step as far as an
-// interrupt is concerned: it removes either both names or neither of the
-// files that stand under them now. Returns 0, or -1 with errno set, when the
-// claim and the temporary are both removed.
-int RenameOverClaim(const std::string& temporary, const std::string& claim);
-
-// Whether a writer (this run or another) holds the file at `path` locked:
-// a claim or a temporary being written. A path that cannot be opened is not.
-bool HeldByAWriter(const std::string& path);
 
 // From now on an interrupt (SIGINT, SIGTERM, SIGHUP) removes every temporary
 // this run made before the program ends as the signal asks. Call once, before

@@ -24,6 +24,14 @@ using temporary_calls::LiveFiles;
 
 int CreateTemporary(const std::string& folder, std::string_view name, unsigned mode,
                     std::string& path) {
+    const auto create = [mode](const std::string& at) {
+        return temporary_calls::CreateHeldFile(at, mode);
+    };
+    return MakeTemporary(folder, name, create, path);
+}
+
+int MakeTemporary(const std::string& folder, std::string_view name,
+                  const std::function<int(const std::string&)>& make, std::string& path) {
     const std::string prefix = TemporaryPrefixFor(name);
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = JoinPath(folder, prefix + RandomTemporarySuffix());
@@ -31,7 +39,7 @@ int CreateTemporary(const std::string& folder, std::string_view name, unsigned m
         // Made and remembered in one step, so an interrupt either sees it or
         // finds nothing on the disk.
         std::lock_guard lock(live.mutex);
-        const int fd = temporary_calls::CreateHeldFile(path, mode);
+        const int fd = make(path);
         if (fd >= 0) {
             live.paths.insert(path);
             return fd;

@@ -16,12 +16,8 @@ namespace cantrel {
 
 namespace {
 
-std::string Reason(int error) {
-    return std::strerror(error);
-}
-
 std::string WindowsReason(DWORD error) {
-    return Reason(ErrnoFromWindows(error));
+    return std::strerror(ErrnoFromWindows(error));
 }
 
 HANDLE HandleOf(int fd) {
@@ -29,12 +25,14 @@ HANDLE HandleOf(int fd) {
 }
 
 // Which file a path names now: its volume's serial number and its index on
-// the volume, with its size and attributes.
+// the volume, with its size and attributes; for a symbolic link (or other
+// reparse point), where it finally leads, as the system resolves it.
 struct Identity {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
     std::uint64_t size = 0;
     DWORD attributes = 0;
+    std::string destination;
 };
 
 bool IdentityOf(const std::string& path, Identity& identity, DWORD& error) {
@@ -48,49 +46,22 @@ bool IdentityOf(const std::string& path, Identity& identity, DWORD& error) {
     BY_HANDLE_FILE_INFORMATION info{};
     const bool ok = GetFileInformationByHandle(file, &info);
     error = ok ? ERROR_SUCCESS : GetLastError();
-    CloseHandle(file);
     identity.volume = info.dwVolumeSerialNumber;
     identity.index = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
     identity.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
     identity.attributes = info.dwFileAttributes;
+    if (ok && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        std::wstring final(32768, L'\0');
+        const DWORD n = GetFinalPathNameByHandleW(
+            file, final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
+        identity.destination = n == 0 || n >= final.size() ? path : Utf8(final.substr(0, n));
+    }
+    CloseHandle(file);
     return ok;
 }
 
 bool IsMissing(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-// The file a symbolic link (or other reparse point) finally leads to, as
-// the system resolves it; the path itself when it leads nowhere.
-std::string FinalPath(const std::string& path) {
-    const HANDLE file = CreateFileW(WidePath(path).c_str(), 0,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return path;
-    }
-    std::wstring final(32768, L'\0');
-    const DWORD n = GetFinalPathNameByHandleW(file, final.data(), static_cast<DWORD>(final.size()),
-                                              FILE_NAME_NORMALIZED);
-    CloseHandle(file);
-    if (n == 0 || n >= final.size()) {
-        return path;
-    }
-    final.resize(n);
-    return Utf8(final);
-}
-
-bool WriteAll(HANDLE file, std::string_view bytes, DWORD& error) {
-    while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        DWORD written = 0;
-        if (!WriteFile(file, bytes.data(), chunk, &written, nullptr)) {
-            error = GetLastError();
-            return false;
-        }
-        bytes.remove_prefix(written);
-    }
-    return true;
 }
 
 // A device the user may name as an output: NUL or a console.
@@ -106,34 +77,12 @@ bool IsCharacterDevice(const std::string& path) {
     return device;
 }
 
-// A file being renamed must not be open; its bytes were flushed before.
-void CloseBeforeRename(int& fd) {
-    if (fd >= 0) {
-        _close(fd);
-        fd = -1;
-    }
-}
-
 }  // namespace
 
 // Every Windows file system renames without replacing (MoveFileExW without
 // MOVEFILE_REPLACE_EXISTING), so no folder ever needs the empty claim.
 std::string FolderWithoutSafeNaming() {
     return {};
-}
-
-void PreparedFile::Discard() {
-    // The temporary was opened to allow deletion: its name goes now, the
-    // file when it is closed.
-    if (!temporary_.empty()) {
-        RemoveTemporary(temporary_);
-        temporary_.clear();
-    }
-    if (fd_ >= 0) {
-        _close(fd_);
-        fd_ = -1;
-    }
-    kind_ = Kind::kNone;
 }
 
 Result<PreparedFile::Look> PreparedFile::LookAtTarget(bool devices) const {
@@ -150,9 +99,7 @@ Result<PreparedFile::Look> PreparedFile::LookAtTarget(bool devices) const {
         }
         return look;  // missing
     }
-    if ((info.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        look.destination = FinalPath(shownPath_);
-    }
+    look.destination = info.destination;
     if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         look.kind = Look::Kind::kFolder;
     } else if ((info.attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
@@ -189,46 +136,41 @@ Status PreparedFile::OpenInPlace() {
     fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), 0);
     if (fd_ < 0) {
         CloseHandle(file);
-        return Status::Failed(Failure(Reason(EMFILE)));
+        return Status::Failed(Failure(std::strerror(EMFILE)));
     }
     kind_ = Kind::kInPlace;
     folder_ = FolderOf(target_);
     return {};
 }
 
-std::string PreparedFile::CreationFailure(int reason) const {
+int PreparedFile::LookAtFolder(bool& isFolder) const {
     const DWORD attributes = GetFileAttributesW(WidePath(folder_).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        return IsMissing(error) ? Failure("the folder " + Quoted(folder_) + " does not exist")
-                                : Failure(WindowsReason(error));
+        return ErrnoFromWindows(GetLastError());
     }
-    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        return Failure(Quoted(folder_) + " is not a folder");
-    }
-    return Failure(Reason(reason));
+    isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    return 0;
 }
 
-Status PreparedFile::Append(std::string_view bytes) {
-    DWORD writeError = ERROR_INVALID_HANDLE;
-    if (fd_ < 0 || !WriteAll(HandleOf(fd_), bytes, writeError)) {
-        Discard();
-        return Status::Failed(Failure(WindowsReason(writeError)));
+int PreparedFile::WriteBytes(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(HandleOf(fd_), bytes.data(), chunk, &written, nullptr)) {
+            return ErrnoFromWindows(GetLastError());
+        }
+        bytes.remove_prefix(written);
     }
-    return {};
+    return 0;
 }
 
-Status PreparedFile::CloseInPlace() {
-    _close(fd_);
-    fd_ = -1;
-    return {};
+int PreparedFile::FlushBytes() {
+    return Calls().flushFile(HandleOf(fd_)) ? 0 : ErrnoFromWindows(GetLastError());
 }
 
-Status PreparedFile::FlushBytes() {
-    if (!Calls().flushFile(HandleOf(fd_))) {
-        return Status::Failed(WindowsReason(GetLastError()));
-    }
-    return {};
+int PreparedFile::CloseFile() {
+    _close(std::exchange(fd_, -1));
+    return 0;
 }
 
 bool PreparedFile::TargetIsAFile() const {
@@ -241,55 +183,36 @@ Status PreparedFile::CommitUnnamed() {
     return CommitNamed();  // Windows has no files without a name
 }
 
-Status PreparedFile::ReplaceIfStillEmpty() {
-    CloseBeforeRename(fd_);
-    // The empty file may have been filled in by hand while this one was
-    // written: then it is kept. Checked right before the rename.
+// Checked right before the rename: the empty file may have been filled in by
+// hand while this one was written.
+PreparedFile::Emptiness PreparedFile::HoldIfStillEmpty(int& /*held*/) {
     Identity now;
     DWORD lookError = ERROR_SUCCESS;
     if (!IdentityOf(target_, now, lookError)) {
-        if (IsMissing(lookError)) {
-            return NameWithoutReplacing();
-        }
-        Discard();
-        return Status::Failed(Failure(WindowsReason(lookError)));
+        return IsMissing(lookError) ? Emptiness::kGone : Emptiness::kChanged;
     }
-    if ((now.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || now.size != 0 ||
-        now.volume != emptyDevice_ || now.index != emptyInode_) {
-        Discard();
-        return KeepWhatAppeared();
-    }
-    return RenameOverTarget();
+    const bool same = (now.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && now.size == 0 &&
+                      now.volume == emptyDevice_ && now.index == emptyInode_;
+    return same ? Emptiness::kStillEmpty : Emptiness::kChanged;
 }
 
-Status PreparedFile::RenameOverTarget() {
-    CloseBeforeRename(fd_);
+void PreparedFile::ReleaseHold(int /*held*/) {}
+
+int PreparedFile::NameTemporary(bool replacing) {
+    // A file being renamed must not be open; its bytes were flushed before.
+    if (fd_ >= 0) {
+        (void)CloseFile();
+    }
     // Atomic on the file systems Windows writes to: the target holds either
-    // its old bytes or all of the new ones, and write-through returns only
-    // once the new name is on the disk.
-    if (!MoveFileExW(WidePath(temporary_).c_str(), WidePath(target_).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD reason = GetLastError();
-        Discard();
-        return Status::Failed(Failure(WindowsReason(reason)));
+    // its old bytes or all of the new ones. Without MOVEFILE_REPLACE_EXISTING
+    // the rename fails, and leaves it be, when anything has taken the
+    // target's name meanwhile. Write-through returns only once the new name
+    // is on the disk.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replacing ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!MoveFileExW(WidePath(temporary_).c_str(), WidePath(target_).c_str(), flags)) {
+        return ErrnoFromWindows(GetLastError());
     }
-    return Renamed();
-}
-
-Status PreparedFile::NameWithoutReplacing() {
-    CloseBeforeRename(fd_);
-    // Without MOVEFILE_REPLACE_EXISTING the rename fails, and leaves it be,
-    // when anything has taken the target's name meanwhile.
-    if (MoveFileExW(WidePath(temporary_).c_str(), WidePath(target_).c_str(),
-                    MOVEFILE_WRITE_THROUGH)) {
-        return Renamed();
-    }
-    const DWORD reason = GetLastError();
-    Discard();
-    if (reason == ERROR_ALREADY_EXISTS || reason == ERROR_FILE_EXISTS) {
-        return KeepWhatAppeared();
-    }
-    return Status::Failed(Failure(WindowsReason(reason)));
+    return 0;
 }
 
 }  // namespace cantrel
