@@ -104,8 +104,9 @@ void Work(SongFeed& feed, const BatchOptions& options, const DocumentSettings& s
                                   std::string("Cannot convert it: ") + problem.what() + ".");
             }
             // New files take their names at once: at worst a power cut
-            // leaves one empty, and an empty output is written again by the
-            // next run; the flush at the end makes them durable. Only files
+            // leaves one empty, or at its length in zero bytes where the
+            // name reached the disk before the bytes, and the next run
+            // writes either again; the flush at the end makes them durable. Only files
             // that replace contents wait for their file system to be flushed,
             // since the old contents are at stake; on file systems flushed
             // file by file they were flushed already.

@@ -69,6 +69,7 @@ struct PreparedFileState {
     // it is still that same empty file (device and inode; on Windows volume
     // serial and file index) at the commit.
     bool onlyIfStillEmpty_ = false;
+    std::uint64_t emptySize_ = 0;  // not 0 for a file of zero bytes only
     std::uint64_t emptyDevice_ = 0;
     std::uint64_t emptyInode_ = 0;
 };
@@ -141,6 +142,10 @@ class PreparedFile : private PreparedFileState {
     Status Renamed();
     std::string CreationFailure(int reason) const;
     std::string Failure(const std::string& reason) const;
+    // Whether the file at `path` holds bytes, all of them zero: what a power
+    // cut leaves of an output whose name reached the disk before its bytes
+    // did. No output holds only those.
+    static bool HoldsOnlyZeros(const std::string& path);
 
     // What each system does its own way. The look fails with the system's
     // reason; the calls that give an int give 0 or an errno value. A
@@ -165,8 +170,8 @@ class PreparedFile : private PreparedFileState {
     // temporary's name is gone.
     int NameTemporary(bool replacing);
     // Under kKeepUnlessEmpty: whether the target is still the empty file of
-    // Begin. While it is, `held` keeps another run from taking it until
-    // ReleaseHold.
+    // Begin (of its size, zero bytes only). While it is, `held` keeps another run from taking it
+    // until ReleaseHold.
     Emptiness HoldIfStillEmpty(int& held);
     void ReleaseHold(int held);
     bool TargetIsAFile() const;

@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "platform/file_reading.h"
 #include "platform/path_text.h"
 #include "platform/prepared_file.h"
 #include "platform/stream_names.h"
@@ -153,8 +155,14 @@ Status PreparedFile::Open(const WriteOptions& options) {
             return Status::Failed(Failure("it is " + look.what + ", not a regular file"));
     }
     if (look.kind == Look::Kind::kRegular) {
+        // A power cut can leave a new output at its length in zero bytes,
+        // where its name reached the disk and its bytes did not (a batch
+        // names its new outputs before the one flush at its end): that holds
+        // no more than an empty one.
+        const bool empty = look.size == 0 || (existing_ == ExistingTarget::kKeepUnlessEmpty &&
+                                              HoldsOnlyZeros(target_));
         if (existing_ == ExistingTarget::kKeep ||
-            (existing_ == ExistingTarget::kKeepUnlessEmpty && look.size > 0)) {
+            (existing_ == ExistingTarget::kKeepUnlessEmpty && !empty)) {
             keptExisting_ = true;
             return {};
         }
@@ -172,6 +180,7 @@ Status PreparedFile::Open(const WriteOptions& options) {
             return Status::Failed(Failure("another run is writing it right now"));
         }
         onlyIfStillEmpty_ = existing_ == ExistingTarget::kKeepUnlessEmpty;
+        emptySize_ = look.size;
         emptyDevice_ = look.device;
         emptyInode_ = look.inode;
         targetExisted_ = true;
@@ -179,6 +188,25 @@ Status PreparedFile::Open(const WriteOptions& options) {
     }
     folder_ = FolderOf(target_);
     return OpenReplacement(look);
+}
+
+bool PreparedFile::HoldsOnlyZeros(const std::string& path) {
+    int fd = -1;
+    std::uint64_t size = 0;
+    int reason = 0;
+    if (OpenRegularFile(path, fd, size, reason) != OpenedForReading::kOpened) {
+        return false;
+    }
+    char buffer[1 << 16];
+    std::uint64_t read = 0;
+    bool zeros = size > 0;
+    while (zeros && read < size) {
+        const std::int64_t n = ReadFileAt(fd, buffer, sizeof buffer, read);
+        zeros = n > 0 && std::all_of(buffer, buffer + n, [](char c) { return c == 0; });
+        read += n > 0 ? static_cast<std::uint64_t>(n) : 0;
+    }
+    CloseRegularFile(fd);
+    return zeros;
 }
 
 Status PreparedFile::Append(std::string_view bytes) {

@@ -191,8 +191,9 @@ PreparedFile::Emptiness PreparedFile::HoldIfStillEmpty(int& /*held*/) {
     if (!IdentityOf(target_, now, lookError)) {
         return IsMissing(lookError) ? Emptiness::kGone : Emptiness::kChanged;
     }
-    const bool same = (now.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && now.size == 0 &&
-                      now.volume == emptyDevice_ && now.index == emptyInode_;
+    const bool same = (now.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && now.size == emptySize_ &&
+                      now.volume == emptyDevice_ && now.index == emptyInode_ &&
+                      (emptySize_ == 0 || HoldsOnlyZeros(target_));
     return same ? Emptiness::kStillEmpty : Emptiness::kChanged;
 }
 

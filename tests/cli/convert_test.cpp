@@ -92,23 +92,32 @@ TEST_F(ConvertTest, ExistingOutputsAreKeptUnlessOverwriteIsGiven) {
     Write("lib/again.KAS", ReadBytes(Path("lib/good.KAS")));
     Write("lib/again.txt", ReadBytes(Path("lib/good.txt")));
     Write("lib/again.lrc", "");
+    // Or its length in zero bytes, where its name reached the disk before its
+    // bytes did: nothing to keep either.
+    Write("lib/zeros.KAS", ReadBytes(Path("lib/good.KAS")));
+    Write("lib/zeros.txt", ReadBytes(Path("lib/good.txt")));
+    Write("lib/zeros.lrc", std::string(53, '\0'));
 
-    testing::ProgramRun run =
-        Convert({Path("lib/good.KAS"), Path("lib/sub/poor.kas"), Path("lib/again.KAS")});
+    testing::ProgramRun run = Convert({Path("lib/good.KAS"), Path("lib/sub/poor.kas"),
+                                       Path("lib/again.KAS"), Path("lib/zeros.KAS")});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     // Worst first; songs that match alike keep the batch's order.
     const std::string worst = "Worst matches:\n  75.0% Match  Poor Match  " +
                               Path("lib/sub/poor.kas") + "\n  100.0% Match  Exact Match! :)  " +
                               Path("lib/good.KAS") + "\n";
     EXPECT_EQ(run.out,
-              "3 songs: 1 converted, 2 skipped, 0 no lyrics, 0 too short, 0 unreadable, 0 write "
+              "4 songs: 2 converted, 2 skipped, 0 no lyrics, 0 too short, 0 unreadable, 0 write "
               "failed\nKept (the output exists; --overwrite replaces it):\n  " +
                   Path("lib/good.lrc") + "\n  " + Path("lib/sub/poor.lrc") + "\n" + worst +
-                  "  100.0% Match  Exact Match! :)  " + Path("lib/again.KAS") + "\n");
+                  "  100.0% Match  Exact Match! :)  " + Path("lib/again.KAS") +
+                  "\n  100.0% Match  Exact Match! :)  " + Path("lib/zeros.KAS") + "\n");
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadBytes(Path("lib/good.lrc")), "corrected by hand");
-    EXPECT_EQ(ReadBytes(Path("lib/again.lrc")),
-              "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n");
+    for (const char* written : {"lib/again.lrc", "lib/zeros.lrc"}) {
+        EXPECT_EQ(ReadBytes(Path(written)),
+                  "[00:01.00]Aa one\r\n[00:02.00]Bb two\r\n[00:03.00]Cc three\r\n")
+            << written;
+    }
 
     run = Convert({Path("lib/good.KAS"), Path("lib/sub/poor.kas"), "--overwrite"});
     EXPECT_EQ(run.exitCode, 1) << run.out;

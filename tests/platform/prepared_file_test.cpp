@@ -196,6 +196,14 @@ TEST(PreparedFileTest, ExistingTargetsAreKeptReplacedOrRefused) {
          kWritten},
         {"a corrected file", [](const TempFolder& f) { f.Write("out.lrc", "mine"); }, kWritten,
          kKept, kKept},
+        // What a power cut leaves of a new output whose name reached the disk
+        // before its bytes did.
+        {"zero bytes only",
+         [](const TempFolder& f) { f.Write("out.lrc", std::string(3000, '\0')); }, kWritten, kKept,
+         kWritten},
+        {"zero bytes and a letter",
+         [](const TempFolder& f) { f.Write("out.lrc", std::string(3000, '\0') + "x"); }, kWritten,
+         kKept, kKept},
         {"a link to a corrected file",
          [](const TempFolder& f) {
              f.Write("real.lrc", "mine");
@@ -334,6 +342,16 @@ TEST(PreparedFileTest, AnEmptyOutputFilledInMeanwhileIsKept) {
     ASSERT_TRUE(Commit(file, error)) << error;
     EXPECT_TRUE(file.KeptExisting());
     EXPECT_EQ(ReadBytes(target), "by hand");
+
+    // Left by a power cut in zero bytes, then typed over in place at the same
+    // length while the batch ran: the same file of the same size, and kept.
+    const std::string zeros = folder.Write("zeros.lrc", std::string(7, '\0'));
+    PreparedFile over;
+    ASSERT_TRUE(Prepare(over, zeros, "written again", keep, error)) << error;
+    { std::fstream(zeros, std::ios::in | std::ios::out | std::ios::binary) << "by hand"; }
+    ASSERT_TRUE(Commit(over, error)) << error;
+    EXPECT_TRUE(over.KeptExisting());
+    EXPECT_EQ(ReadBytes(zeros), "by hand");
 
     // Still empty at the commit: written.
     const std::string other = folder.Write("other.lrc", "");
