@@ -13,8 +13,9 @@ namespace cantrel {
 enum class ExistingTarget {
     kReplace,          // replace it (the window after its question; --overwrite)
     kKeep,             // leave it alone, whatever it holds
-    kKeepUnlessEmpty,  // leave it alone unless it is empty: an empty output is
-                       // what a power cut can leave, and holds nothing to keep
+    kKeepUnlessEmpty,  // leave it alone unless it is empty or holds zero bytes
+                       // only: what a power cut can leave of an output, with
+                       // nothing to keep
 };
 
 struct WriteOptions {
