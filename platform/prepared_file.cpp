@@ -402,7 +402,11 @@ int PreparedFile::NameTemporary(bool replacing) {
     // A link, unlike a rename, never takes the place of a file someone made
     // meanwhile.
     if (calls.linkat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), 0) == 0) {
-        RemoveTemporary(temporary_);  // the file stays, under the target's name
+        // The file stays, under the target's name. Closed first: the spare
+        // name needs no lock now, and FUSE file systems keep a file removed
+        // while open under a hidden name of their own until it is closed.
+        (void)CloseFile();
+        RemoveTemporary(temporary_);
         temporary_.clear();
         return 0;
     }
