@@ -99,11 +99,16 @@ Status PreparedFile::Begin(const std::string& path, const WriteOptions& options)
     shownPath_ = path;
     target_ = path;
     existing_ = options.existing;
-    if (Status opened = Open(options); !opened || keptExisting_ || kind_ == Kind::kInPlace) {
+    if (Status opened = Open(options); !opened || kind_ == Kind::kInPlace) {
         return opened;
     }
+    // Also beside an output that is kept: a run killed after the output took
+    // its name may have left its temporary, which no later run would write.
     if (!options.noStaleTemporaries) {
-        RemoveStaleTemporaries(folder_, NameOf(target_));
+        RemoveStaleTemporaries(FolderOf(target_), NameOf(target_));
+    }
+    if (keptExisting_) {
+        return {};
     }
     // Before any byte is written, so the flushes see every error the disk
     // meets with them.

@@ -131,6 +131,15 @@ TEST_F(DurabilityTest, AKilledBatchLeavesOldOrNewFilesAndTheNextRunCleansUp) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(OutputsByContents(), (std::map<std::string, int>{{"new", 600}}));
     EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+
+    // Killed after the output took its name and before its temporary's went:
+    // a run that keeps the output removes the temporary all the same.
+    folder_.Write("lib/d0/.song0.lrc.cantrel-tmp-m4x8r2cd", kTagged);
+    ASSERT_EQ(utime(folder_.PathOf("lib/d0/.song0.lrc.cantrel-tmp-m4x8r2cd").c_str(), &longAgo), 0);
+    run = testing::RunProgram(kCli, {"convert", folder_.PathOf("lib")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(OutputsByContents(), (std::map<std::string, int>{{"new", 600}}));
+    EXPECT_EQ(Temporaries(), std::vector<std::string>{});
 }
 
 TEST_F(DurabilityTest, AnInterruptRemovesWhatTheRunWasWriting) {
