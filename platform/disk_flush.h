@@ -24,7 +24,7 @@ Status FlushFolder(const std::string& folder);
 // Several threads may use one flusher.
 class DiskFlusher {
   public:
-    DiskFlusher();
+    DiskFlusher() = default;
     ~DiskFlusher();
     DiskFlusher(const DiskFlusher&) = delete;
     DiskFlusher& operator=(const DiskFlusher&) = delete;
@@ -53,9 +53,6 @@ class DiskFlusher {
     // what may not be on the disk.
     Status FlushAll();
 
-    // Tells flushers apart for callers that remember a Place.
-    unsigned long Id() const { return id_; }
-
   private:
     struct FileSystem {
         int fd = -1;  // a folder on it, opened when it was first watched
@@ -66,7 +63,6 @@ class DiskFlusher {
 
     Status FlushLocked(std::size_t index);
 
-    const unsigned long id_;
     std::mutex mutex_;
     std::map<unsigned long, int> byDevice_;
     std::vector<FileSystem> fileSystems_;

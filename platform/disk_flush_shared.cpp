@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "platform/disk_flush.h"
@@ -18,12 +17,6 @@ Status FlushFolder(const std::string& folder) {
     }
     return {};
 }
-
-DiskFlusher::DiskFlusher()
-    : id_([] {
-          static std::atomic<unsigned long> next{1};
-          return next++;
-      }()) {}
 
 DiskFlusher::~DiskFlusher() {
     for (const FileSystem& fileSystem : fileSystems_) {

@@ -20,25 +20,6 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
-// A batch writes folder after folder: the place of the last folder a thread
-// wrote in is remembered, so the flusher is asked once a folder.
-Result<DiskFlusher::Place> WatchedPlace(DiskFlusher& flusher, const std::string& folder) {
-    struct LastPlace {
-        unsigned long flusher = 0;
-        std::string folder;
-        DiskFlusher::Place place;
-    };
-    thread_local LastPlace last;
-    if (last.flusher == flusher.Id() && last.folder == folder) {
-        return last.place;
-    }
-    Result<DiskFlusher::Place> place = flusher.Watch(folder);
-    if (place) {
-        last = {flusher.Id(), folder, place.Value()};
-    }
-    return place;
-}
-
 }  // namespace
 
 Result<WriteOutcome> WriteFileDurably(const std::string& path, std::string_view bytes,
@@ -113,7 +94,7 @@ Status PreparedFile::Begin(const std::string& path, const WriteOptions& options)
     // Before any byte is written, so the flushes see every error the disk
     // meets with them.
     if (flusher_ != nullptr) {
-        const Result<DiskFlusher::Place> place = WatchedPlace(*flusher_, folder_);
+        const Result<DiskFlusher::Place> place = flusher_->Watch(folder_);
         if (!place) {
             Discard();
             return Status::Failed(place.Message());
