@@ -28,18 +28,11 @@ FileSystemCalls RealFileSystemCalls() {
 
 namespace cantrel::flush_calls {
 
-bool FileSystemKey(const std::string& folder, unsigned long& key, int& reason) {
-    const HANDLE handle = CreateFileW(WidePath(folder).c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool ok = handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(handle, &info);
-    reason = ok ? 0 : ErrnoFromWindows(GetLastError());
-    if (handle != INVALID_HANDLE_VALUE) {
-        CloseHandle(handle);
-    }
-    key = info.dwVolumeSerialNumber;  // tells volumes apart
-    return ok;
+// No file system is flushed whole here, so which one a folder lies on never
+// matters: they all share one key.
+bool FileSystemKey(const std::string& /*folder*/, unsigned long& key, int& /*reason*/) {
+    key = 0;
+    return true;
 }
 
 // What is left to check is that the folder is still there.
