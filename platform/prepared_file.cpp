@@ -380,8 +380,7 @@ PreparedFile::Emptiness PreparedFile::HoldIfStillEmpty(int& held) {
     struct stat now {};
     if (held >= 0 && ::fstat(held, &now) == 0 && S_ISREG(now.st_mode) &&
         static_cast<std::uint64_t>(now.st_size) == emptySize_ && now.st_dev == emptyDevice_ &&
-        now.st_ino == emptyInode_ && ::flock(held, LOCK_EX | LOCK_NB) == 0 &&
-        (emptySize_ == 0 || HoldsOnlyZeros(target_))) {
+        now.st_ino == emptyInode_ && ::flock(held, LOCK_EX | LOCK_NB) == 0) {
         return Emptiness::kStillEmpty;
     }
     ReleaseHold(std::exchange(held, -1));

@@ -171,8 +171,8 @@ class PreparedFile : private PreparedFileState {
     // temporary's name is gone.
     int NameTemporary(bool replacing);
     // Under kKeepUnlessEmpty: whether the target is still the empty file of
-    // Begin (of its size, zero bytes only). While it is, `held` keeps another run from taking it
-    // until ReleaseHold.
+    // Begin, of the same size (whose bytes the caller then looks at). While it is, `held` keeps
+    // another run from taking it until ReleaseHold.
     Emptiness HoldIfStillEmpty(int& held);
     void ReleaseHold(int held);
     bool TargetIsAFile() const;

@@ -286,7 +286,13 @@ Status PreparedFile::ReplaceIfStillEmpty() {
     // The empty file may have been filled in by hand while this one was
     // written, or another run may be about to fill it: then it is kept.
     int held = -1;
-    switch (HoldIfStillEmpty(held)) {
+    Emptiness now = HoldIfStillEmpty(held);
+    // One of zero bytes only must still hold nothing else.
+    if (now == Emptiness::kStillEmpty && emptySize_ > 0 && !HoldsOnlyZeros(target_)) {
+        ReleaseHold(std::exchange(held, -1));
+        now = Emptiness::kChanged;
+    }
+    switch (now) {
         case Emptiness::kGone:
             return NameWithoutReplacing();
         case Emptiness::kChanged:

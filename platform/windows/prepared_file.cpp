@@ -192,8 +192,7 @@ PreparedFile::Emptiness PreparedFile::HoldIfStillEmpty(int& /*held*/) {
         return IsMissing(lookError) ? Emptiness::kGone : Emptiness::kChanged;
     }
     const bool same = (now.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && now.size == emptySize_ &&
-                      now.volume == emptyDevice_ && now.index == emptyInode_ &&
-                      (emptySize_ == 0 || HoldsOnlyZeros(target_));
+                      now.volume == emptyDevice_ && now.index == emptyInode_;
     return same ? Emptiness::kStillEmpty : Emptiness::kChanged;
 }
 
